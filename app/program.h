@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/main_window.h"
+
+namespace tavrelon::app {
+
+// The program's two windows; everything it keeps lives in them as long as it runs.
+struct Program {
+  ui::Mload mload;
+  ui::Fshutdown Fshutdown;
+};
+
+// Binds every handler and loads the loader window, which starts the rest. Returns once
+// the main window is shown; the events come from the event loop after that.
+void start(Program& program);
+
+}  // namespace tavrelon::app

@@ -1,0 +1,211 @@
+#include "platform/forms.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/window_state.h"
+
+namespace platform {
+
+namespace {
+
+bool g_ended = false;
+
+int event_index(Event event) { return static_cast<int>(event); }
+
+bool is_windowed(ControlKind kind) { return kind == ControlKind::PictureBox || kind == ControlKind::TextBox; }
+
+}  // namespace
+
+Window::Window(const WindowLayout& layout) : state_(std::make_unique<WindowState>()) {
+  state_->layout = &layout;
+  state_->owner = this;
+  state_->controls.resize(layout.controls.size());
+  for (std::size_t i = 0; i < layout.controls.size(); ++i) {
+    state_->controls[i].layout = &layout.controls[i];
+  }
+}
+
+Window::~Window() = default;
+
+void Window::on_load(Handler handler) { state_->on_load = std::move(handler); }
+
+void Window::on_unload(UnloadHandler handler) { state_->on_unload = std::move(handler); }
+
+void Window::on(std::string_view control, Event event, Handler handler) {
+  auto& slot = control.empty() ? state_->handlers[event_index(event)]
+                               : state_->controls.at(index_of(control, {})).handlers[event_index(event)];
+  slot = std::move(handler);
+}
+
+void Window::load() {
+  if (state_->native) return;
+  const WindowLayout& layout = *state_->layout;
+  state_->caption = std::string(layout.caption);
+  state_->picture = Picture(layout.picture);
+  for (ControlState& c : state_->controls) {
+    c.text = std::string(c.layout->text);
+    c.tooltip = std::string(c.layout->tooltip);
+    c.picture = Picture(c.layout->picture);
+    c.top = static_cast<float>(c.layout->top);
+    c.enabled = true;
+    c.back.reset();
+  }
+  state_->native = create_native_window(*state_);
+  if (state_->on_load && !g_ended) state_->on_load();
+}
+
+void Window::show() {
+  if (state_->native && !g_ended) state_->native->show();
+}
+
+void Window::unload() {
+  if (!state_->native || g_ended) return;
+  int cancel = 0;
+  if (state_->on_unload) state_->on_unload(cancel);
+  if (g_ended || cancel != 0) return;
+  state_->native.reset();
+}
+
+Hwnd Window::hwnd() const { return state_->native ? state_->native->hwnd() : 0; }
+
+std::string Window::caption() const { return state_->caption; }
+
+void Window::set_caption(std::string caption) {
+  state_->caption = std::move(caption);
+  if (state_->native) state_->native->caption_changed();
+}
+
+Picture Window::picture() const { return state_->picture; }
+
+void Window::set_picture(Picture picture) {
+  state_->picture = picture;
+  if (state_->native) state_->native->picture_changed();
+}
+
+void Window::set_window_state(int state) {
+  if (state_->native) state_->native->window_state_changed(state);
+}
+
+int Window::index_of(std::string_view name, std::optional<ControlKind> kind) const {
+  const auto& controls = state_->controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const ControlLayout& layout = *controls[i].layout;
+    if (layout.name == name && (!kind || layout.kind == *kind)) return static_cast<int>(i);
+  }
+  throw std::out_of_range("no such control: " + std::string(name));
+}
+
+PictureBox Window::picture_box(std::string_view name) { return {*state_, index_of(name, ControlKind::PictureBox)}; }
+TextBox Window::text_box(std::string_view name) { return {*state_, index_of(name, ControlKind::TextBox)}; }
+Image Window::image(std::string_view name) { return {*state_, index_of(name, ControlKind::Image)}; }
+Label Window::label(std::string_view name) { return {*state_, index_of(name, ControlKind::Label)}; }
+Timer Window::timer(std::string_view name) { return {*state_, index_of(name, ControlKind::Timer)}; }
+
+void PictureBox::set_back_color(Color color) {
+  window_->controls[index_].back = color;
+  if (window_->native) window_->native->back_color_changed(index_);
+}
+
+Hdc PictureBox::hdc() const { return window_->native ? window_->native->hdc(index_) : 0; }
+
+std::string TextBox::text() const {
+  return window_->native ? window_->native->text(index_) : window_->controls[index_].text;
+}
+
+void TextBox::set_text(std::string text) {
+  window_->controls[index_].text = std::move(text);
+  if (window_->native) window_->native->text_changed(index_);
+}
+
+void TextBox::set_tooltip(std::string text) {
+  window_->controls[index_].tooltip = std::move(text);
+  if (window_->native) window_->native->tooltip_changed(index_);
+}
+
+void TextBox::set_back_color(Color color) {
+  window_->controls[index_].back = color;
+  if (window_->native) window_->native->back_color_changed(index_);
+}
+
+Picture Image::picture() const { return window_->controls[index_].picture; }
+
+void Image::set_picture(Picture picture) {
+  window_->controls[index_].picture = picture;
+  if (window_->native) window_->native->image_changed(index_);
+}
+
+float Image::top() const { return window_->controls[index_].top; }
+
+void Image::set_top(float twips) {
+  window_->controls[index_].top = twips;
+  if (window_->native) window_->native->image_changed(index_);
+}
+
+void Image::set_tooltip(std::string text) {
+  window_->controls[index_].tooltip = std::move(text);
+  if (window_->native) window_->native->tooltip_changed(index_);
+}
+
+void Label::set_tooltip(std::string text) {
+  window_->controls[index_].tooltip = std::move(text);
+  if (window_->native) window_->native->tooltip_changed(index_);
+}
+
+void Timer::set_enabled(bool enabled) {
+  window_->controls[index_].enabled = enabled;
+  if (window_->native) window_->native->timer_changed(index_);
+}
+
+void end() {
+  g_ended = true;
+  end_native();
+}
+
+bool program_ended() { return g_ended; }
+
+void begin_program() { g_ended = false; }
+
+void raise(WindowState& window, int control, Event event) {
+  if (g_ended || !window.native) return;
+  const auto& handlers = control < 0 ? window.handlers : window.controls.at(control).handlers;
+  // A copy, so that a handler may rebind or unload without pulling the ground away.
+  const Handler handler = handlers[event_index(event)];
+  if (handler) handler();
+}
+
+void request_unload(WindowState& window) { window.owner->unload(); }
+
+Rect pixel_rect(const ControlState& control, float tx, float ty) {
+  const ControlLayout& l = *control.layout;
+  const float top = l.kind == ControlKind::Image ? control.top : static_cast<float>(l.top);
+  const auto px = [](double twips, float per_pixel) {
+    return static_cast<std::int32_t>(std::lround(twips / per_pixel));
+  };
+  const std::int32_t left = px(l.left, tx);
+  const std::int32_t y = px(top, ty);
+  return {left, y, left + px(l.width, tx), y + px(l.height, ty)};
+}
+
+int hit_test(const WindowState& window, int x, int y, float tx, float ty, bool windowed_too) {
+  const auto inside = [&](const ControlState& c) {
+    const Rect r = pixel_rect(c, tx, ty);
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  };
+  const int count = static_cast<int>(window.controls.size());
+  if (windowed_too) {
+    for (int i = 0; i < count; ++i) {
+      const ControlState& c = window.controls[i];
+      if (is_windowed(c.layout->kind) && inside(c)) return i;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const ControlState& c = window.controls[i];
+    const ControlKind kind = c.layout->kind;
+    if ((kind == ControlKind::Image || kind == ControlKind::Label) && inside(c)) return i;
+  }
+  return -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#pragma once
+
+// The form-and-control layer: windows created from a layout, their controls and timers,
+// and the events they raise. Every event arrives on the one user-interface thread, one at
+// a time, and none before the start sequence has returned to the event loop.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/layout.h"
+#include "platform/types.h"
+
+namespace platform {
+
+// A picture resource of the program. Pictures are shared: assigning one copies nothing.
+class Picture {
+ public:
+  Picture() = default;
+  explicit Picture(std::string_view resource) : resource_(resource) {}
+  std::string_view resource() const { return resource_; }
+  bool empty() const { return resource_.empty(); }
+  friend bool operator==(const Picture&, const Picture&) = default;
+
+ private:
+  std::string_view resource_;
+};
+
+enum class Event { Click, DblClick, MouseDown, Tick };
+inline constexpr int kEventCount = 4;
+
+using Handler = std::function<void()>;
+using UnloadHandler = std::function<void(int& cancel)>;
+
+struct WindowState;
+class Window;
+
+// Handles to the controls of a loaded window; cheap to copy, valid while it is loaded.
+class PictureBox {
+ public:
+  void set_back_color(Color color);  // clears the persistent image to it and repaints
+  Hdc hdc() const;                   // draws into the persistent image
+
+ private:
+  friend class Window;
+  PictureBox(WindowState& window, int index) : window_(&window), index_(index) {}
+  WindowState* window_;
+  int index_;
+};
+
+class TextBox {
+ public:
+  std::string text() const;
+  void set_text(std::string text);
+  void set_tooltip(std::string text);
+  void set_back_color(Color color);
+
+ private:
+  friend class Window;
+  TextBox(WindowState& window, int index) : window_(&window), index_(index) {}
+  WindowState* window_;
+  int index_;
+};
+
+class Image {
+ public:
+  Picture picture() const;
+  void set_picture(Picture picture);
+  float top() const;  // twips
+  void set_top(float twips);
+  void set_tooltip(std::string text);
+
+ private:
+  friend class Window;
+  Image(WindowState& window, int index) : window_(&window), index_(index) {}
+  WindowState* window_;
+  int index_;
+};
+
+class Label {
+ public:
+  void set_tooltip(std::string text);
+
+ private:
+  friend class Window;
+  Label(WindowState& window, int index) : window_(&window), index_(index) {}
+  WindowState* window_;
+  int index_;
+};
+
+class Timer {
+ public:
+  void set_enabled(bool enabled);
+
+ private:
+  friend class Window;
+  Timer(WindowState& window, int index) : window_(&window), index_(index) {}
+  WindowState* window_;
+  int index_;
+};
+
+class Window {
+ public:
+  explicit Window(const WindowLayout& layout);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handlers are bound before the window is loaded. The empty control name stands for the
+  // window itself (double-click and press on its bare background).
+  void on_load(Handler handler);
+  void on_unload(UnloadHandler handler);
+  void on(std::string_view control, Event event, Handler handler);
+
+  // Creates the window and its controls hidden, starts the enabled timers, raises the
+  // load event and returns after its handler.
+  void load();
+  // Makes a loaded window visible and active, modeless and without owner.
+  void show();
+  // Raises the unload event, then destroys the window; a running handler runs on.
+  void unload();
+
+  Hwnd hwnd() const;
+  std::string caption() const;
+  void set_caption(std::string caption);
+  Picture picture() const;
+  void set_picture(Picture picture);
+  void set_window_state(int state);  // 0 normal, 1 minimised, 2 maximised
+
+  PictureBox picture_box(std::string_view name);
+  TextBox text_box(std::string_view name);
+  Image image(std::string_view name);
+  Label label(std::string_view name);
+  Timer timer(std::string_view name);
+
+  WindowState& state() { return *state_; }
+  const WindowState& state() const { return *state_; }
+
+ private:
+  int index_of(std::string_view name, std::optional<ControlKind> kind) const;
+  std::unique_ptr<WindowState> state_;
+};
+
+// Stops the program at once; no further event of any window is raised.
+void end();
+// Runs the event loop until the program ends; returns its exit code.
+int run();
+
+// The program's directory, without a trailing separator unless it is a root.
+std::string app_path();
+// Twips per pixel of the screen, horizontally and vertically.
+float twips_per_pixel_x();
+float twips_per_pixel_y();
+// The time of day without date, in the user's time format.
+std::string time_of_day_text();
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+
+// The headless backend: a whole machine in memory, with no windowing system. A test sets
+// the machine up, starts the program and drives it; every request that the program makes
+// of the operating system is recorded, in order, as a line of text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/types.h"
+
+namespace platform::headless {
+
+enum class TimeFormat {
+  H24,  // 13:05:09
+  H12,  // 1:05:09 PM
+};
+
+// A fresh machine: tick 0, locale 1033, code page 1252, 15 twips per pixel, the clock at
+// midnight, the program in C:\Tavrelon with no files beside it, nothing recorded.
+void reset();
+
+// Time. advance() moves the machine's clock on and fires every timer that falls due, in
+// order; handlers see the tick counter at their own moment.
+void set_tick_count(std::uint32_t tick);
+void advance(std::int64_t ms);
+// Reading the profile makes the clock move this much per call, without firing timers.
+void set_profile_read_cost(std::int64_t ms);
+void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format = TimeFormat::H24);
+
+void set_locale(std::uint32_t lcid);
+void set_code_page(int code_page);
+void set_twips_per_pixel(float x, float y);
+void set_app_path(std::string path);
+void put_file(const std::string& path, std::string bytes);
+// Whether the process may open its own token.
+void set_token_openable(bool openable);
+
+// Every request to the operating system, e.g. "SetWindowPos(1001,-1,0,0,0,0,3)".
+const std::vector<std::string>& calls();
+std::vector<std::string> calls_named(std::string_view name);
+void clear_calls();
+bool ended();        // the program has ended itself
+bool powered_off();  // a granted forced shutdown took the machine down
+int live_regions();  // region objects created and neither deleted nor handed to a window
+
+// What the screen shows of a window.
+struct RoundRect {
+  int left, top, right, bottom, ellipse_width, ellipse_height;
+  friend bool operator==(const RoundRect&, const RoundRect&) = default;
+};
+struct Drawn {
+  std::string text;  // as drawn, decoded from the code page
+  Rect rect;
+};
+struct BoxImage {
+  std::optional<Color> back;  // none: the platform's default background
+  std::vector<Drawn> drawn;   // since the last clear
+  int clears = 0;
+};
+
+bool loaded(const Window& window);
+bool visible(const Window& window);
+int times_shown(const Window& window);
+bool topmost(const Window& window);
+int window_state(const Window& window);
+// The window's region as the union of rounded rectangles; nullopt when it has none.
+std::optional<std::vector<RoundRect>> region(const Window& window);
+std::string tooltip(const Window& window, std::string_view control);
+std::optional<Color> back_color(const Window& window, std::string_view control);
+const BoxImage& box_image(const Window& window, std::string_view control);
+std::string focus(const Window& window);
+
+// Input, delivered as the user's actions would be.
+void click(Window& window, std::string_view control);  // an image or a label
+void press(Window& window, std::string_view control);  // "" for the bare background
+void double_click(Window& window);                     // on the bare background
+// At a pixel of the client area: reaches whatever the layout's stacking puts there.
+void click_at(Window& window, int x, int y);
+void double_click_at(Window& window, int x, int y);
+void type_text(Window& window, std::string_view control, std::string text);
+void press_tab(Window& window);
+void close_request(Window& window);
+
+}  // namespace platform::headless

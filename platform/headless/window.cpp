@@ -1,0 +1,303 @@
+// The windows, timers and input of the headless machine.
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/headless/machine.h"
+
+namespace platform {
+
+namespace {
+
+headless::Machine g_machine;
+bool g_ended_native = false;
+
+bool takes_focus(const ControlState& c) { return c.layout->tab_index >= 0; }
+
+}  // namespace
+
+namespace headless {
+
+Machine& machine() { return g_machine; }
+
+std::string lower(std::string_view path) {
+  std::string out(path);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+HeadlessWindow& native_of(const Window& window) {
+  auto* native = dynamic_cast<HeadlessWindow*>(window.state().native.get());
+  if (native == nullptr) throw std::logic_error("window is not loaded");
+  return *native;
+}
+
+HeadlessWindow::HeadlessWindow(WindowState& state, Hwnd hwnd) : state_(state), hwnd_(hwnd) {
+  machine().windows[hwnd_] = this;
+  for (int i = 0; i < static_cast<int>(state.controls.size()); ++i) {
+    const ControlState& c = state.controls[i];
+    if (c.layout->kind == ControlKind::TextBox) texts_[i] = c.text;
+    if (c.layout->kind == ControlKind::PictureBox) images[i];
+    if (c.layout->kind == ControlKind::Timer && c.enabled) timer_changed(i);
+  }
+  machine().record("CreateWindow(" + std::string(state.layout->name) + ")");
+}
+
+HeadlessWindow::~HeadlessWindow() {
+  machine().record("DestroyWindow(" + std::string(state_.layout->name) + ")");
+  machine().windows.erase(hwnd_);
+  std::erase_if(machine().hdcs, [this](const auto& entry) { return entry.second.first == this; });
+}
+
+void HeadlessWindow::show() {
+  machine().record("ShowWindow(" + std::string(state_.layout->name) + ")");
+  visible = true;
+  ++times_shown;
+  if (focus < 0) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(state_.controls.size()); ++i) {
+      const ControlState& c = state_.controls[i];
+      if (takes_focus(c) && (best < 0 || c.layout->tab_index < state_.controls[best].layout->tab_index)) best = i;
+    }
+    focus = best;
+  }
+}
+
+void HeadlessWindow::back_color_changed(int control) {
+  if (state_.controls[control].layout->kind != ControlKind::PictureBox) return;
+  BoxImage& image = images[control];
+  image.back = state_.controls[control].back;
+  image.drawn.clear();
+  ++image.clears;
+}
+
+Hdc HeadlessWindow::hdc(int control) {
+  for (const auto& [hdc, target] : machine().hdcs) {
+    if (target.first == this && target.second == control) return hdc;
+  }
+  const Hdc hdc = machine().next_object++;
+  machine().hdcs[hdc] = {this, control};
+  return hdc;
+}
+
+void HeadlessWindow::timer_changed(int control) {
+  const ControlState& c = state_.controls[control];
+  if (c.enabled) {
+    timers[control] = {control, machine().now + c.layout->interval_ms};
+  } else {
+    timers.erase(control);
+  }
+}
+
+void reset() {
+  g_machine = Machine{};
+  g_ended_native = false;
+  begin_program();
+}
+
+void set_tick_count(std::uint32_t tick) { g_machine.tick_base = tick - static_cast<std::uint32_t>(g_machine.now); }
+
+void advance(std::int64_t ms) {
+  const std::int64_t until = g_machine.now + ms;
+  for (;;) {
+    if (program_ended() || g_machine.powered_off) break;
+    HeadlessWindow* due_window = nullptr;
+    const TimerSlot* due = nullptr;
+    for (const auto& [hwnd, window] : g_machine.windows) {
+      for (const auto& [control, slot] : window->timers) {
+        if (slot.next_due <= until && (due == nullptr || slot.next_due < due->next_due)) {
+          due = &slot;
+          due_window = window;
+        }
+      }
+    }
+    if (due == nullptr) break;
+    const int control = due->control;
+    g_machine.now = std::max(g_machine.now, due->next_due);
+    due_window->timers[control].next_due += due_window->state().controls[control].layout->interval_ms;
+    raise(due_window->state(), control, Event::Tick);
+  }
+  g_machine.now = std::max(g_machine.now, until);
+}
+
+void set_profile_read_cost(std::int64_t ms) { g_machine.profile_read_cost = ms; }
+
+void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format) {
+  g_machine.time_of_day_base = ms_since_midnight - g_machine.now;
+  g_machine.time_format = format;
+}
+
+void set_locale(std::uint32_t lcid) { g_machine.lcid = lcid; }
+void set_code_page(int code_page) { g_machine.code_page = code_page; }
+void set_twips_per_pixel(float x, float y) {
+  g_machine.tpp_x = x;
+  g_machine.tpp_y = y;
+}
+void set_app_path(std::string path) { g_machine.app_path = std::move(path); }
+void put_file(const std::string& path, std::string bytes) { g_machine.files[lower(path)] = std::move(bytes); }
+void set_token_openable(bool openable) { g_machine.token_openable = openable; }
+
+const std::vector<std::string>& calls() { return g_machine.calls; }
+
+std::vector<std::string> calls_named(std::string_view name) {
+  std::vector<std::string> out;
+  for (const std::string& call : g_machine.calls) {
+    if (call.size() > name.size() && call.compare(0, name.size(), name) == 0 && call[name.size()] == '(') {
+      out.push_back(call);
+    }
+  }
+  return out;
+}
+
+void clear_calls() { g_machine.calls.clear(); }
+bool ended() { return program_ended(); }
+bool powered_off() { return g_machine.powered_off; }
+int live_regions() { return static_cast<int>(g_machine.regions.size()); }
+
+bool loaded(const Window& window) { return window.state().native != nullptr; }
+bool visible(const Window& window) { return loaded(window) && native_of(window).visible; }
+int times_shown(const Window& window) { return loaded(window) ? native_of(window).times_shown : 0; }
+bool topmost(const Window& window) { return native_of(window).topmost; }
+int window_state(const Window& window) { return native_of(window).window_state_; }
+std::optional<std::vector<RoundRect>> region(const Window& window) { return native_of(window).region; }
+
+namespace {
+
+int control_index(const Window& window, std::string_view name) {
+  const auto& controls = window.state().controls;
+  for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
+    if (controls[i].layout->name == name) return i;
+  }
+  throw std::out_of_range("no such control: " + std::string(name));
+}
+
+bool accepts_input(const Window& window) { return loaded(window) && !program_ended() && !g_machine.powered_off; }
+
+// A press and release of the left button on what the hit test found.
+void press_and_click(Window& window, int hit) {
+  WindowState& state = window.state();
+  if (hit < 0) {
+    raise(state, -1, Event::MouseDown);
+    return;
+  }
+  const ControlKind kind = state.controls[hit].layout->kind;
+  if (kind == ControlKind::PictureBox) {
+    raise(state, hit, Event::MouseDown);
+  } else if (kind == ControlKind::TextBox) {
+    native_of(window).focus = hit;
+  } else {
+    raise(state, hit, Event::Click);
+  }
+}
+
+// Whether a pixel lies in the client area and in the window's region, if it has one.
+bool in_region(const Window& window, int x, int y) {
+  const platform::WindowLayout& layout = *window.state().layout;
+  if (x < 0 || y < 0 || x >= std::lround(layout.client_width / g_machine.tpp_x) ||
+      y >= std::lround(layout.client_height / g_machine.tpp_y)) {
+    return false;
+  }
+  const auto& region = native_of(window).region;
+  if (!region) return true;
+  return std::any_of(region->begin(), region->end(), [&](const RoundRect& r) {
+    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return false;
+    // Outside the corner ellipses, measured from the nearest corner's ellipse centre.
+    const double rx = r.ellipse_width / 2.0;
+    const double ry = r.ellipse_height / 2.0;
+    if (rx <= 0 || ry <= 0) return true;
+    const double cx = x + 0.5 < r.left + rx ? r.left + rx : (x + 0.5 > r.right - rx ? r.right - rx : x + 0.5);
+    const double cy = y + 0.5 < r.top + ry ? r.top + ry : (y + 0.5 > r.bottom - ry ? r.bottom - ry : y + 0.5);
+    const double dx = (x + 0.5 - cx) / rx;
+    const double dy = (y + 0.5 - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+  });
+}
+
+}  // namespace
+
+std::string tooltip(const Window& window, std::string_view control) {
+  return window.state().controls[control_index(window, control)].tooltip;
+}
+
+std::optional<Color> back_color(const Window& window, std::string_view control) {
+  return window.state().controls[control_index(window, control)].back;
+}
+
+const BoxImage& box_image(const Window& window, std::string_view control) {
+  return native_of(window).images.at(control_index(window, control));
+}
+
+std::string focus(const Window& window) {
+  const int index = native_of(window).focus;
+  return index < 0 ? std::string() : std::string(window.state().controls[index].layout->name);
+}
+
+void click(Window& window, std::string_view control) {
+  if (accepts_input(window)) raise(window.state(), control_index(window, control), Event::Click);
+}
+
+void press(Window& window, std::string_view control) {
+  if (!accepts_input(window)) return;
+  raise(window.state(), control.empty() ? -1 : control_index(window, control), Event::MouseDown);
+}
+
+void double_click(Window& window) {
+  if (!accepts_input(window)) return;
+  raise(window.state(), -1, Event::MouseDown);
+  raise(window.state(), -1, Event::DblClick);
+}
+
+void click_at(Window& window, int x, int y) {
+  if (!accepts_input(window) || !in_region(window, x, y)) return;
+  press_and_click(window, hit_test(window.state(), x, y, g_machine.tpp_x, g_machine.tpp_y, true));
+}
+
+void double_click_at(Window& window, int x, int y) {
+  if (!accepts_input(window) || !in_region(window, x, y)) return;
+  const int hit = hit_test(window.state(), x, y, g_machine.tpp_x, g_machine.tpp_y, true);
+  press_and_click(window, hit);
+  if (hit < 0) raise(window.state(), -1, Event::DblClick);
+}
+
+void type_text(Window& window, std::string_view control, std::string text) {
+  if (!accepts_input(window)) return;
+  const int index = control_index(window, control);
+  native_of(window).focus = index;
+  native_of(window).type(index, std::move(text));
+}
+
+void press_tab(Window& window) {
+  if (!accepts_input(window)) return;
+  HeadlessWindow& native = native_of(window);
+  const auto& controls = window.state().controls;
+  const int current = native.focus < 0 ? -1 : controls[native.focus].layout->tab_index;
+  int next = -1;
+  int first = -1;
+  for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
+    const int tab = controls[i].layout->tab_index;
+    if (tab < 0) continue;
+    if (first < 0 || tab < controls[first].layout->tab_index) first = i;
+    if (tab > current && (next < 0 || tab < controls[next].layout->tab_index)) next = i;
+  }
+  native.focus = next >= 0 ? next : first;
+}
+
+void close_request(Window& window) {
+  if (accepts_input(window)) request_unload(window.state());
+}
+
+}  // namespace headless
+
+std::unique_ptr<NativeWindow> create_native_window(WindowState& window) {
+  return std::make_unique<headless::HeadlessWindow>(window, g_machine.next_hwnd++);
+}
+
+void end_native() {
+  g_ended_native = true;
+  g_machine.record("end");
+}
+
+int run() { return 0; }
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/posix/code_page.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace platform::posix {
+
+namespace {
+
+std::string iconv_name(int code_page) {
+  switch (code_page) {
+    case 65001:
+      return "UTF-8";
+    case 20127:
+      return "ASCII";
+    case 28591:
+      return "ISO-8859-1";
+    default:
+      return "CP" + std::to_string(code_page);
+  }
+}
+
+// Owns an iconv descriptor.
+class ScopedIconv {
+ public:
+  ScopedIconv(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  ScopedIconv(const ScopedIconv&) = delete;
+  ScopedIconv& operator=(const ScopedIconv&) = delete;
+  ~ScopedIconv() {
+    if (valid()) iconv_close(cd_);
+  }
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// Length of the UTF-8 sequence that starts with byte c, 1 for a stray byte.
+std::size_t utf8_length(unsigned char c) {
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+// skip_utf8: whether a bad input skips one UTF-8 character or one byte.
+std::string convert(std::string_view in, const std::string& to, const std::string& from, bool skip_utf8) {
+  // Every code page used here keeps ASCII as it is; most texts are nothing else.
+  if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(in);
+  }
+  const ScopedIconv cd(to, from);
+  if (!cd.valid()) return std::string(in);
+  std::string out;
+  out.reserve(in.size() * 2);
+  char* src = const_cast<char*>(in.data());
+  std::size_t src_left = in.size();
+  char chunk[256];
+  while (src_left > 0) {
+    char* dst = chunk;
+    std::size_t dst_left = sizeof chunk;
+    const std::size_t r = iconv(cd.get(), &src, &src_left, &dst, &dst_left);
+    out.append(chunk, dst - chunk);
+    if (r != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL: replace what cannot be converted and go on behind it.
+    std::size_t skip = skip_utf8 ? utf8_length(static_cast<unsigned char>(*src)) : 1;
+    if (skip > src_left) skip = src_left;
+    src += skip;
+    src_left -= skip;
+    out += '?';
+  }
+  char* dst = chunk;
+  std::size_t dst_left = sizeof chunk;
+  iconv(cd.get(), nullptr, nullptr, &dst, &dst_left);
+  out.append(chunk, dst - chunk);
+  return out;
+}
+
+}  // namespace
+
+std::string utf8_to_code_page(std::string_view utf8, int code_page) {
+  return convert(utf8, iconv_name(code_page), "UTF-8", true);
+}
+
+std::string code_page_to_utf8(std::string_view bytes, int code_page) {
+  return convert(bytes, "UTF-8", iconv_name(code_page), false);
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build and the tests need, only when some are missing.
+# Usage: scripts/install-deps.sh [group...]   groups: base assets windows linux (default: all)
+set -euo pipefail
+
+declare -A GROUP=(
+  [base]="cmake g++ make ninja-build libgtest-dev pkg-config"
+  [assets]="python3 python3-pil python3-fonttools fonts-wqy-microhei imagemagick"
+  [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool x11-utils imagemagick"
+  [linux]="libfltk1.3-dev libx11-dev libxext-dev libxft-dev libfontconfig-dev libsystemd-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3-dbus"
+)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(base assets windows linux)
+
+wanted=()
+for g in "${groups[@]}"; do
+  [ -n "${GROUP[$g]+x}" ] || { echo "unknown group: $g" >&2; exit 2; }
+  for p in ${GROUP[$g]}; do wanted+=("$p"); done
+done
+
+missing=()
+for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# Wine needs the 32-bit architecture for its loader packages.
+if printf '%s\n' "${missing[@]}" | grep -qx wine; then
+  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+fi
+echo "installing: ${missing[*]}"
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,29 @@
+#include "shutdown/request.h"
+
+#include <cstdint>
+
+#include "platform/os.h"
+#include "platform/text.h"
+
+namespace tavrelon::shutdown {
+
+void EnableShutdownPrivilege() {
+  platform::ScopedHandle token;  // nothing needs the token after the adjustment
+  platform::Luid luid{};
+  platform::TokenPrivileges new_state{};
+  platform::TokenPrivileges previous_state{};
+  std::uint32_t return_length = 0;
+  static_assert(sizeof previous_state == 28);
+  const platform::Handle process = platform::GetCurrentProcess();
+  platform::OpenProcessToken(process, platform::TOKEN_ADJUST_PRIVILEGES | platform::TOKEN_QUERY, token.out());
+  platform::LookupPrivilegeValueA(platform::to_ansi(""), platform::to_ansi("SeShutdownPrivilege"), &luid);
+  new_state.count = 1;
+  new_state.privileges[0].luid = luid;
+  new_state.privileges[0].attributes = platform::SE_PRIVILEGE_ENABLED;
+  platform::AdjustTokenPrivileges(token.get(), false, &new_state, sizeof previous_state, &previous_state,
+                                  &return_length);
+}
+
+void RequestShutdown() { platform::ExitWindowsEx(platform::EWX_SHUTDOWN | platform::EWX_FORCE, 0); }
+
+}  // namespace tavrelon::shutdown

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shutdown/trigger.h"
+#include "support/program_test.h"
+
+namespace tavrelon::testing {
+namespace {
+
+class TriggerTest : public ProgramTest {
+ protected:
+  std::size_t requests() const { return headless::calls_named("ExitWindowsEx").size(); }
+};
+
+TEST_F(TriggerTest, ElapsedModeShutsDownAtTheFirstCheckInsideTheMatchingSecond) {
+  start();
+  headless::type_text(main_window(), "Text1", "00:00:05");
+  headless::advance(4000);
+  EXPECT_EQ(requests(), 0u) << "not before the target";
+  headless::advance(800);  // the check at 4.8 s sees 00:00:05
+  EXPECT_EQ(headless::calls_named("ExitWindowsEx"), std::vector<std::string>{"ExitWindowsEx(5,0)"});
+  EXPECT_TRUE(headless::powered_off());
+}
+
+TEST_F(TriggerTest, OnlyTheExactTextMatches) {
+  for (const char* target : {"0:00:05", "00:05", "00:00:05 ", ""}) {
+    SetUp();
+    start();
+    headless::type_text(main_window(), "Text1", target);
+    headless::advance(10'000);
+    EXPECT_EQ(requests(), 0u) << "'" << target << "'";
+    TearDown();
+  }
+}
+
+TEST_F(TriggerTest, ClockModeComparesWithTheClockText) {
+  headless::set_time_of_day((23 * 3600 + 59 * 60 + 50) * 1000, headless::TimeFormat::H12);
+  start();
+  headless::click(main_window(), "Label2");
+  EXPECT_EQ(f().Im5().top(), 540);
+  headless::type_text(main_window(), "Text1", "11:59:53 PM");
+  headless::advance(2000);
+  EXPECT_EQ(requests(), 0u);
+  headless::advance(2000);
+  EXPECT_EQ(requests(), 1u);
+}
+
+TEST_F(TriggerTest, ThePointerFlipsBetweenExactly840AndAnythingElse) {
+  headless::set_time_of_day(12 * 3600 * 1000);
+  start();
+  headless::click(main_window(), "Label2");
+  headless::click(main_window(), "Label2");
+  EXPECT_EQ(f().Im5().top(), 840);
+  f().Im5().set_top(840.5f);
+  headless::type_text(main_window(), "Text1", "00:00:01");
+  headless::advance(2000);
+  EXPECT_EQ(requests(), 0u) << "a Top of 840.5 is clock mode";
+  headless::click(main_window(), "Label2");
+  EXPECT_EQ(f().Im5().top(), 840);
+}
+
+TEST_F(TriggerTest, ShutDownNowRunsTheWholeSequenceEveryTime) {
+  headless::set_token_openable(false);  // the request is refused, so the program lives on
+  start();
+  headless::type_text(main_window(), "Text1", "");
+  headless::clear_calls();
+  headless::click(main_window(), "Image3");
+  headless::click(main_window(), "Image3");
+  EXPECT_EQ(requests(), 2u) << "sent even when the token cannot be opened";
+  EXPECT_EQ(headless::calls_named("GetCurrentProcess").size(), 2u);
+  EXPECT_FALSE(headless::powered_off());
+
+  headless::clear_calls();
+  headless::type_text(main_window(), "Text1", "00:00:00");
+  headless::advance(5000);
+  EXPECT_TRUE(headless::calls_named("DrawTextA").empty()) << "the read-outs are frozen";
+  EXPECT_EQ(requests(), 0u) << "no check runs after the sequence";
+}
+
+TEST_F(TriggerTest, EnablesThePrivilegeAndClosesTheTokenBeforeTheRequest) {
+  start();
+  headless::clear_calls();
+  shutdown::ShutdownSequence(f());
+  std::vector<std::string> steps;
+  for (const std::string& call : headless::calls()) {
+    if (call.rfind("DrawTextA", 0) != 0) steps.push_back(call);
+  }
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[0], "GetCurrentProcess()");
+  EXPECT_EQ(steps[1], "OpenProcessToken(-1,40)");
+  EXPECT_EQ(steps[2], "LookupPrivilegeValueA(,SeShutdownPrivilege)");
+  const std::string token = steps[3].substr(steps[3].find('(') + 1, steps[3].find(',') - steps[3].find('(') - 1);
+  EXPECT_EQ(steps[3], "AdjustTokenPrivileges(" + token + ",0,1,19,0,2,28)");
+  EXPECT_EQ(steps[4], "CloseHandle(" + token + ")");
+  EXPECT_EQ(steps[5], "ExitWindowsEx(5,0)");
+  EXPECT_TRUE(headless::powered_off());
+}
+
+}  // namespace
+}  // namespace tavrelon::testing

@@ -1,0 +1,58 @@
+#include "ui/shape.h"
+
+#include "platform/convert.h"
+#include "platform/forms.h"
+#include "platform/guarded.h"
+#include "platform/os.h"
+
+namespace tavrelon::ui {
+
+namespace {
+
+// The skin's size and corner, in twips at the 15 twips per pixel it was drawn for.
+constexpr double kSkinTwipsWide = 3615;
+constexpr double kSkinTwipsHigh = 1605;
+constexpr double kTwipsPerSkinPixel = 15;
+
+}  // namespace
+
+void ShowVideo(Fshutdown& f) {
+  using platform::guarded;
+  guarded([&] { f.SkinWidth = platform::round_to<std::int16_t>(kSkinTwipsWide / kTwipsPerSkinPixel); });
+  guarded([&] { f.SkinHeight = platform::round_to<std::int16_t>(kSkinTwipsHigh / kTwipsPerSkinPixel); });
+  guarded([&] { platform::SetWindowRgn(f.window.hwnd(), MakeRegion(f, 1, 1, 0, 0), true); });
+  guarded([&] {
+    platform::SetWindowPos(f.window.hwnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
+                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+  });
+}
+
+platform::Hrgn MakeRegion(Fshutdown& f, float scaleX, float scaleY, std::int16_t offsetX, std::int16_t offsetY) {
+  using platform::round_to;
+  platform::SetWindowRgn(f.window.hwnd(), CreCommon(f), true);
+  const double tx = platform::twips_per_pixel_x();
+  const double ty = platform::twips_per_pixel_y();
+  const double sx = scaleX;
+  const double sy = scaleY;
+  // Skin pixels back to twips, then to the screen's pixels; one rounding per value.
+  const auto ellipse_height = round_to<std::int32_t>(sy * 24 * kTwipsPerSkinPixel / ty);
+  const auto ellipse_width = round_to<std::int32_t>(sx * 16 * kTwipsPerSkinPixel / tx);
+  const auto bottom = round_to<std::int32_t>(f.SkinHeight * sy * kTwipsPerSkinPixel / ty + offsetY);
+  const auto right = round_to<std::int32_t>(f.SkinWidth * sx * kTwipsPerSkinPixel / tx + offsetX);
+  const auto top = round_to<std::int32_t>(0 / ty + offsetY);
+  const auto left = round_to<std::int32_t>(0 / tx + offsetX);
+  f.hRgnRound = platform::CreateRoundRectRgn(left, top, right, bottom, ellipse_width, ellipse_height);
+  platform::CombineRgn(f.hRgnWork, f.hRgnWindow, f.hRgnWindow, platform::RGN_COPY);
+  platform::CombineRgn(f.hRgnWindow, f.hRgnWork, f.hRgnRound, platform::RGN_OR);
+  platform::DeleteObject(f.hRgnRound);
+  platform::DeleteObject(f.hRgnWork);
+  return f.hRgnWindow;
+}
+
+platform::Hrgn CreCommon(Fshutdown& f) {
+  f.hRgnWindow = platform::CreateRectRgn(0, 0, 0, 0);
+  f.hRgnWork = platform::CreateRectRgn(0, 0, 0, 0);
+  return 0;
+}
+
+}  // namespace tavrelon::ui
