@@ -1,20 +1,41 @@
-# The two commands of the README: `make run` and `make test`. Both install what is missing.
-.PHONY: all build run test deps format clean
+# The README's two commands are `make run` and `make test`; both install what is missing.
+.PHONY: all build build-headless build-windows build-linux run test test-headless test-windows test-linux format clean
+
+HAS_WINDOWS := $(wildcard platform/win32/CMakeLists.txt)
+HAS_LINUX := $(wildcard platform/x11/CMakeLists.txt)
 
 all: build
 
-deps:
-	scripts/install-deps.sh
+build: build-headless $(if $(HAS_WINDOWS),build-windows) $(if $(HAS_LINUX),build-linux)
 
-build: deps
+build-headless:
+	scripts/install-deps.sh base assets
 	cmake --preset headless
 	cmake --build --preset headless
 
-test: build
+build-windows:
+	scripts/install-deps.sh base windows
+	cmake --preset windows
+	cmake --build --preset windows
+
+build-linux:
+	scripts/install-deps.sh base linux
+	cmake --preset linux
+	cmake --build --preset linux
+
+test: test-headless $(if $(HAS_WINDOWS),test-windows) $(if $(HAS_LINUX),test-linux)
+
+test-headless: build-headless
 	ctest --preset headless
 
-run: deps
-	@echo "No windowing backend is built yet: the program runs only inside the tests for now."
+test-windows: build-windows
+	tests/e2e/windows/run.sh
+
+test-linux: build-linux
+	tests/e2e/linux/run.sh
+
+run: $(if $(HAS_LINUX),build-linux,build-headless)
+	@if [ -x scripts/run.sh ]; then scripts/run.sh; else echo "No windowing backend is built yet."; fi
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
