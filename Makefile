@@ -1,5 +1,5 @@
 # The README's two commands are `make run` and `make test`; both install what is missing.
-.PHONY: all build build-headless build-windows build-linux run test test-headless test-windows test-linux format clean
+.PHONY: all build build-headless build-sanitize build-windows build-linux run test test-headless test-sanitize test-windows test-linux format clean
 
 HAS_WINDOWS := $(wildcard platform/win32/CMakeLists.txt)
 HAS_LINUX := $(wildcard platform/x11/CMakeLists.txt)
@@ -13,6 +13,11 @@ build-headless:
 	cmake --preset headless
 	cmake --build --preset headless
 
+build-sanitize:
+	scripts/install-deps.sh base
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+
 build-windows:
 	scripts/install-deps.sh base windows
 	cmake --preset windows
@@ -23,10 +28,13 @@ build-linux:
 	cmake --preset linux
 	cmake --build --preset linux
 
-test: test-headless $(if $(HAS_WINDOWS),test-windows) $(if $(HAS_LINUX),test-linux)
+test: test-headless test-sanitize $(if $(HAS_WINDOWS),test-windows) $(if $(HAS_LINUX),test-linux)
 
 test-headless: build-headless
 	ctest --preset headless
+
+test-sanitize: build-sanitize
+	ctest --preset sanitize
 
 test-windows: build-windows
 	tests/e2e/windows/run.sh

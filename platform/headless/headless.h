@@ -44,6 +44,8 @@ void set_token_openable(bool openable);
 const std::vector<std::string>& calls();
 std::vector<std::string> calls_named(std::string_view name);
 void clear_calls();
+// Long runs turn the record off; it is on after reset().
+void set_recording(bool on);
 bool ended();        // the program has ended itself
 bool powered_off();  // a granted forced shutdown took the machine down
 int live_regions();  // region objects created and neither deleted nor handed to a window

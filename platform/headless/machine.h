@@ -68,6 +68,7 @@ struct Machine {
   std::map<std::string, std::string> files;  // by lower-case path
   bool token_openable = true;
   std::vector<std::string> calls;
+  bool recording = true;
   bool powered_off = false;
 
   Hwnd next_hwnd = 1001;
@@ -79,7 +80,9 @@ struct Machine {
   bool shutdown_privilege = false;
 
   std::uint32_t tick() const { return tick_base + static_cast<std::uint32_t>(now); }
-  void record(std::string call) { calls.push_back(std::move(call)); }
+  void record(std::string call) {
+    if (recording) calls.push_back(std::move(call));
+  }
 };
 
 Machine& machine();

@@ -29,7 +29,7 @@ std::string call_text(std::string_view name, const Args&... args) {
 
 template <typename... Args>
 void record(std::string_view name, const Args&... args) {
-  machine().record(call_text(name, args...));
+  if (machine().recording) machine().record(call_text(name, args...));
 }
 
 headless::HeadlessWindow* window_of(Hwnd hwnd) {

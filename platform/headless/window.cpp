@@ -151,6 +151,7 @@ std::vector<std::string> calls_named(std::string_view name) {
 }
 
 void clear_calls() { g_machine.calls.clear(); }
+void set_recording(bool on) { g_machine.recording = on; }
 bool ended() { return program_ended(); }
 bool powered_off() { return g_machine.powered_off; }
 int live_regions() { return static_cast<int>(g_machine.regions.size()); }
