@@ -70,9 +70,10 @@ def content():
 
 def main(argv):
     out = argv[1] if len(argv) > 1 else DEFAULT_OUT
+    data = content()
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with open(out, 'wb') as f:
-        f.write(content())
+        f.write(data)
     return 0
 
 

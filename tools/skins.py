@@ -219,10 +219,13 @@ def lettering(name):
                        (address_mask(skin['address'], skin['address_band']),
                         skin['address_band'])):
         left, top = _centred(text, band)
+        if (left + text.width - 1 > band[2]
+                or top + text.height - 1 > band[3]):
+            raise ValueError('lettering does not fit its band %r' % (band,))
         mask = Image.new('L', (text.width + 1, text.height + 1), 0)
         mask.paste(SHADOW, (1, 1), text)
         mask.paste(255, (0, 0), text)
-        # Cut off whatever would spill out of the band.
+        # Cut off the shadow where it would spill out of the band.
         right, bottom = band[2] - left + 1, band[3] - top + 1
         mask = mask.crop((0, 0, min(mask.width, right),
                           min(mask.height, bottom)))
