@@ -1,5 +1,5 @@
 # The README's two commands are `make run` and `make test`; both install what is missing.
-.PHONY: all build build-headless build-sanitize build-windows build-linux run test test-headless test-sanitize test-windows test-linux format clean
+.PHONY: all build build-headless build-sanitize build-windows build-linux run test test-headless test-sanitize test-windows test-linux format clean fuzz
 
 HAS_WINDOWS := $(wildcard platform/win32/CMakeLists.txt)
 HAS_LINUX := $(wildcard platform/x11/CMakeLists.txt)
@@ -44,6 +44,13 @@ test-linux: build-linux
 
 run: $(if $(HAS_LINUX),build-linux,build-headless)
 	@if [ -x scripts/run.sh ]; then scripts/run.sh; else echo "No windowing backend is built yet."; fi
+
+# Not part of `make test`: FUZZ_SECONDS (default 600) per target.
+fuzz:
+	scripts/install-deps.sh base fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/fuzz.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -6,6 +6,7 @@ set -euo pipefail
 declare -A GROUP=(
   [base]="cmake g++ make ninja-build libgtest-dev pkg-config"
   [assets]="python3 python3-pil python3-fonttools fonts-wqy-microhei imagemagick"
+  [fuzz]="clang-14 libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool x11-utils imagemagick"
   [linux]="libfltk1.3-dev libx11-dev libxext-dev libxft-dev libfontconfig-dev libsystemd-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3-dbus"
 )

@@ -52,7 +52,7 @@ void Setlng(ui::Fshutdown& f) {
       {"sh8", [&](std::string t) { f.Label1().set_tooltip(std::move(t)); }},
   }};
   for (const auto& [key, apply] : texts) {
-    guarded([&] { apply(GetIniString(SettingsPath, LanguageSection, key)); });
+    guarded([&, key = key, &apply = apply] { apply(GetIniString(SettingsPath, LanguageSection, key)); });
   }
 
   guarded([&] {

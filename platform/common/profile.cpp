@@ -69,7 +69,7 @@ std::uint32_t read_profile_string(std::optional<std::string_view> file, std::str
     value = default_value;
   }
   const std::size_t count = std::min(value->size(), buffer.size() - 1);
-  std::memcpy(buffer.data(), value->data(), count);
+  std::copy_n(value->data(), count, buffer.data());
   buffer[count] = '\0';
   return static_cast<std::uint32_t>(count);
 }
