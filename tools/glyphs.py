@@ -5,7 +5,6 @@ icons and GIFs know only opaque and transparent; transparent pixels are
 (0, 0, 0, 0) so every format written from them agrees.
 """
 
-import math
 
 from PIL import Image, ImageDraw, ImageFilter
 
@@ -13,6 +12,7 @@ import winfiles
 
 POINTER_GREEN = (72, 255, 115)
 BUTTON_BLUE = (36, 134, 255)
+POWER_LIGHT, POWER_DEEP = (255, 150, 84), (196, 44, 16)  # red-orange, lit
 CLEAR = (0, 0, 0, 0)
 SUPER = 8  # supersampling factor for the drawn (not pixel-set) glyphs
 
@@ -131,7 +131,7 @@ def _power_colour(char, x, y, side):
     if char == 'W':
         return (255, 255, 255)
     t = min(1.0, max(0.0, (x + y) / (2 * side)))
-    body = _mix((255, 150, 84), (196, 44, 16), t)
+    body = _mix(POWER_LIGHT, POWER_DEEP, t)
     if char == 'r':
         body = _mix(body, (0, 0, 0), 0.3)
     return body
@@ -155,13 +155,13 @@ def _power_big(size, left, top, right, bottom):
         (left * s, top * s, right * s - 1, bottom * s - 1),
         radius=side * 0.24 * s, fill=255)
     # Red-orange, lit from the top left.
-    light, deep = (255, 150, 84), (190, 40, 14)
     fill = Image.new('RGBA', big.size)
     px = fill.load()
     for y in range(big.height):
         for x in range(big.width):
             t = ((x / s - left) + (y / s - top)) / (2 * side)
-            px[x, y] = _mix(light, deep, min(1, max(0, t))) + (255,)
+            px[x, y] = _mix(POWER_LIGHT, POWER_DEEP,
+                            min(1, max(0, t))) + (255,)
     # A darker rim keeps the square's edge crisp on any panel colour.
     rim = mask.filter(ImageFilter.MinFilter(int(side * 0.1 * s) | 1))
     edge = Image.new('RGBA', big.size, (150, 28, 8, 255))

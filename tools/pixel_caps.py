@@ -56,7 +56,7 @@ def glyph(char):
 
 
 def text_width(text, tracking):
-    """Width in pixels of text with `tracking` blank columns between letters."""
+    """Width in pixels of text with `tracking` blank columns between."""
     if not text:
         return 0
     return sum(len(glyph(c)[0]) for c in text) + tracking * (len(text) - 1)

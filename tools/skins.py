@@ -43,7 +43,8 @@ SKINS = {
     'big5': dict(texture='lime', title='Tavrelon  定時關機', title_size=10,
                  title_band=(19, 7, 220, 15), address=ADDRESS_TRADITIONAL,
                  address_band=(44, 97, 182, 102)),
-    'brick': dict(texture='bricks', title='Tavrelon  定时关机', title_size=9,
+    'brick': dict(texture='bricks', title='Tavrelon  定时关机',
+                  title_size=9,
                   title_band=(19, 4, 220, 13), address=ADDRESS_SIMPLIFIED,
                   address_band=(38, 97, 206, 102)),
 }
@@ -102,7 +103,9 @@ def _panel(base):
                     colour = _mix(colour, (255, 255, 255), 0.4 * facing)
                 else:
                     colour = _mix(colour, (0, 0, 0), -0.35 * facing)
-            cover = min(1.0, max(0.0, 0.5 - sd))
+            # Any pixel whose centre the window's region takes in shows
+            # panel fully; only pixels outside it fade to white.
+            cover = min(1.0, max(0.0, 1.0 - sd))
             pixels[x, y] = _mix(OUTSIDE, colour, cover)
     return image
 

@@ -58,7 +58,7 @@ def read_bmp(path):
 
 
 def read_ico(path):
-    """One dict per image in an icon file: directory entry and bitmap header."""
+    """One dict per image in an icon file: directory entry, bitmap header."""
     data = read(path)
     reserved, kind, count = struct.unpack_from('<HHH', data, 0)
     assert (reserved, kind) == (0, 1), 'not an icon file'
