@@ -159,6 +159,7 @@ def _screw(image, left, top, slot_angle):
         d.ellipse((inset - shift, inset - shift,
                    size - 1 - inset - shift * 0.4,
                    size - 1 - inset - shift * 0.4), fill=colour + (255,))
+    # The slot: dark, with its far edge catching the light.
     c = size / 2
     dx = math.cos(slot_angle) * size * 0.36
     dy = math.sin(slot_angle) * size * 0.36
