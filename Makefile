@@ -1,5 +1,5 @@
 # The README's two commands are `make run` and `make test`; both install what is missing.
-.PHONY: all build build-headless build-sanitize build-windows build-linux run test test-headless test-sanitize test-windows test-linux format clean fuzz
+.PHONY: all build build-headless build-sanitize build-windows build-linux run test test-headless test-sanitize test-reader test-windows test-linux format clean fuzz
 
 HAS_WINDOWS := $(wildcard platform/win32/CMakeLists.txt)
 HAS_LINUX := $(wildcard platform/x11/CMakeLists.txt)
@@ -28,13 +28,18 @@ build-linux:
 	cmake --preset linux
 	cmake --build --preset linux
 
-test: test-headless test-sanitize $(if $(HAS_WINDOWS),test-windows) $(if $(HAS_LINUX),test-linux)
+test: test-headless test-sanitize test-reader $(if $(HAS_WINDOWS),test-windows) $(if $(HAS_LINUX),test-linux)
 
 test-headless: build-headless
 	ctest --preset headless
 
 test-sanitize: build-sanitize
 	ctest --preset sanitize
+
+# The program's own settings reader against the system's, run under Wine.
+test-reader: build-headless
+	scripts/install-deps.sh windows
+	tests/reader/run.sh
 
 test-windows: build-windows
 	tests/e2e/windows/run.sh

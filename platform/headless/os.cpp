@@ -167,7 +167,7 @@ std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::st
   const auto found = machine().files.find(headless::lower(from_ansi(path)));
   std::optional<std::string_view> file;
   if (found != machine().files.end()) file = found->second;
-  return read_profile_string(file, section, key, default_value, buffer);
+  return read_profile_string(file, section, key, default_value, buffer, machine().code_page);
 }
 
 Handle GetCurrentProcess() {
