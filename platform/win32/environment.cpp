@@ -1,0 +1,60 @@
+// What the program learns of its surroundings: its directory, the screen's scale and the
+// time of day in the user's format.
+
+#include "platform/win32/system_api.h"
+
+#include <string>
+
+#include "platform/forms.h"
+#include "platform/text.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/screen.h"
+#include "platform/win32/utf16.h"
+
+namespace platform {
+
+namespace win32 {
+
+int screen_dpi_x() { return ::GetDeviceCaps(ScreenDc().get(), LOGPIXELSX); }
+
+int screen_dpi_y() { return ::GetDeviceCaps(ScreenDc().get(), LOGPIXELSY); }
+
+namespace {
+
+std::wstring module_file_name() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);  // cut short: try again with more room
+  }
+}
+
+}  // namespace
+
+}  // namespace win32
+
+std::string app_path() {
+  std::wstring path = win32::module_file_name();
+  const std::size_t slash = path.find_last_of(L'\\');
+  path.resize(slash == std::wstring::npos ? 0 : slash);
+  // A root keeps its separator: "C:\", not "C:".
+  if (path.size() == 2 && path[1] == L':') path += L'\\';
+  return win32::utf8(path);
+}
+
+float twips_per_pixel_x() { return 1440.0f / static_cast<float>(win32::screen_dpi_x()); }
+
+float twips_per_pixel_y() { return 1440.0f / static_cast<float>(win32::screen_dpi_y()); }
+
+std::string time_of_day_text() {
+  char text[128] = {};
+  const int length = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, text, sizeof text);
+  // The length counts the closing zero.
+  return length > 1 ? from_ansi(std::string_view(text, static_cast<std::size_t>(length - 1))) : std::string();
+}
+
+}  // namespace platform

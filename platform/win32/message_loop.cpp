@@ -1,0 +1,26 @@
+// The event loop, and the program's end.
+
+#include "platform/win32/system_api.h"
+
+#include "platform/forms.h"
+#include "platform/win32/window.h"
+#include "platform/window_state.h"
+
+namespace platform {
+
+int run() {
+  MSG message{};
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab and Shift+Tab move the focus among the form's controls, as in a dialog.
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    if (win32::is_form_window(root) && ::IsDialogMessageW(root, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+// At once: no further message of any window is handled, and nothing is unloaded.
+void end_native() { ::ExitProcess(0); }
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// The user32 calls of the program, passed straight to the system.
+
+#include "platform/win32/system_api.h"
+
+#include "platform/os.h"
+#include "platform/win32/native_handles.h"
+
+namespace platform {
+
+using win32::to_hdc;
+using win32::to_hrgn;
+using win32::to_hwnd;
+
+bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int cx, int cy, std::uint32_t flags) {
+  return ::SetWindowPos(to_hwnd(hwnd), to_hwnd(insert_after), x, y, cx, cy, flags) != FALSE;
+}
+
+int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw) {
+  return ::SetWindowRgn(to_hwnd(hwnd), to_hrgn(region), redraw ? TRUE : FALSE);
+}
+
+int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint32_t format) {
+  RECT r{rect.left, rect.top, rect.right, rect.bottom};
+  const int height = ::DrawTextA(to_hdc(hdc), text.c_str(), count, &r, format);
+  rect = {r.left, r.top, r.right, r.bottom};
+  return height;
+}
+
+bool ReleaseCapture() { return ::ReleaseCapture() != FALSE; }
+
+std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam) {
+  return ::SendMessageA(to_hwnd(hwnd), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
+}
+
+bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) { return ::ExitWindowsEx(flags, reserved) != FALSE; }
+
+}  // namespace platform

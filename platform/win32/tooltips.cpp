@@ -1,0 +1,79 @@
+#include "platform/win32/tooltips.h"
+
+#include <string>
+
+#include "platform/win32/utf16.h"
+
+namespace platform::win32 {
+
+namespace {
+
+HWND create_tip_window(HWND owner) {
+  static const bool registered = [] {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    return ::InitCommonControlsEx(&controls) != FALSE;
+  }();
+  (void)registered;
+  return ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                           ::GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+Tooltips::Tooltips(HWND owner) : owner_(owner), tip_(create_tip_window(owner)) {}
+
+TOOLINFOW Tooltips::area_tool(int id) const {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = owner_;
+  tool.uId = static_cast<UINT_PTR>(id);
+  return tool;
+}
+
+TOOLINFOW Tooltips::window_tool(HWND child) const {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
+  tool.hwnd = owner_;
+  tool.uId = reinterpret_cast<UINT_PTR>(child);
+  return tool;
+}
+
+void Tooltips::add_area(int id, const RECT& area, std::string_view text) {
+  std::wstring wide = utf16(text);
+  TOOLINFOW tool = area_tool(id);
+  tool.rect = area;
+  tool.lpszText = wide.data();
+  ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Tooltips::set_area_text(int id, std::string_view text) {
+  std::wstring wide = utf16(text);
+  TOOLINFOW tool = area_tool(id);
+  tool.lpszText = wide.data();
+  ::SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Tooltips::move_area(int id, const RECT& area) {
+  TOOLINFOW tool = area_tool(id);
+  tool.rect = area;
+  ::SendMessageW(tip_.get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Tooltips::add_window(HWND child, std::string_view text) {
+  std::wstring wide = utf16(text);
+  TOOLINFOW tool = window_tool(child);
+  tool.lpszText = wide.data();
+  ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Tooltips::set_window_text(HWND child, std::string_view text) {
+  std::wstring wide = utf16(text);
+  TOOLINFOW tool = window_tool(child);
+  tool.lpszText = wide.data();
+  ::SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+}  // namespace platform::win32
