@@ -3,6 +3,8 @@
 
 HAS_WINDOWS := $(wildcard platform/win32/CMakeLists.txt)
 HAS_LINUX := $(wildcard platform/x11/CMakeLists.txt)
+E2E_WINDOWS := $(wildcard tests/e2e/windows/run.sh)
+E2E_LINUX := $(wildcard tests/e2e/linux/run.sh)
 
 all: build
 
@@ -28,7 +30,8 @@ build-linux:
 	cmake --preset linux
 	cmake --build --preset linux
 
-test: test-headless test-sanitize test-reader $(if $(HAS_WINDOWS),test-windows) $(if $(HAS_LINUX),test-linux)
+test: test-headless test-sanitize test-reader $(if $(E2E_WINDOWS),test-windows,$(if $(HAS_WINDOWS),build-windows)) \
+      $(if $(E2E_LINUX),test-linux,$(if $(HAS_LINUX),build-linux))
 
 test-headless: build-headless
 	ctest --preset headless
