@@ -14,6 +14,16 @@ bool g_ended = false;
 
 int event_index(Event event) { return static_cast<int>(event); }
 
+void set_tooltip_of(WindowState& window, int index, std::string text) {
+  window.controls[index].tooltip = std::move(text);
+  if (window.native) window.native->tooltip_changed(index);
+}
+
+void set_back_color_of(WindowState& window, int index, Color color) {
+  window.controls[index].back = color;
+  if (window.native) window.native->back_color_changed(index);
+}
+
 bool is_windowed(ControlKind kind) { return kind == ControlKind::PictureBox || kind == ControlKind::TextBox; }
 
 }  // namespace
@@ -103,10 +113,7 @@ Image Window::image(std::string_view name) { return {*state_, index_of(name, Con
 Label Window::label(std::string_view name) { return {*state_, index_of(name, ControlKind::Label)}; }
 Timer Window::timer(std::string_view name) { return {*state_, index_of(name, ControlKind::Timer)}; }
 
-void PictureBox::set_back_color(Color color) {
-  window_->controls[index_].back = color;
-  if (window_->native) window_->native->back_color_changed(index_);
-}
+void PictureBox::set_back_color(Color color) { set_back_color_of(*window_, index_, color); }
 
 Hdc PictureBox::hdc() const { return window_->native ? window_->native->hdc(index_) : 0; }
 
@@ -119,15 +126,9 @@ void TextBox::set_text(std::string text) {
   if (window_->native) window_->native->text_changed(index_);
 }
 
-void TextBox::set_tooltip(std::string text) {
-  window_->controls[index_].tooltip = std::move(text);
-  if (window_->native) window_->native->tooltip_changed(index_);
-}
+void TextBox::set_tooltip(std::string text) { set_tooltip_of(*window_, index_, std::move(text)); }
 
-void TextBox::set_back_color(Color color) {
-  window_->controls[index_].back = color;
-  if (window_->native) window_->native->back_color_changed(index_);
-}
+void TextBox::set_back_color(Color color) { set_back_color_of(*window_, index_, color); }
 
 Picture Image::picture() const { return window_->controls[index_].picture; }
 
@@ -143,15 +144,9 @@ void Image::set_top(float twips) {
   if (window_->native) window_->native->image_changed(index_);
 }
 
-void Image::set_tooltip(std::string text) {
-  window_->controls[index_].tooltip = std::move(text);
-  if (window_->native) window_->native->tooltip_changed(index_);
-}
+void Image::set_tooltip(std::string text) { set_tooltip_of(*window_, index_, std::move(text)); }
 
-void Label::set_tooltip(std::string text) {
-  window_->controls[index_].tooltip = std::move(text);
-  if (window_->native) window_->native->tooltip_changed(index_);
-}
+void Label::set_tooltip(std::string text) { set_tooltip_of(*window_, index_, std::move(text)); }
 
 void Timer::set_enabled(bool enabled) {
   window_->controls[index_].enabled = enabled;

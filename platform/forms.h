@@ -37,20 +37,26 @@ using UnloadHandler = std::function<void(int& cancel)>;
 struct WindowState;
 class Window;
 
-// Handles to the controls of a loaded window; cheap to copy, valid while it is loaded.
-class PictureBox {
+// Handles to the controls of a window; cheap to copy, valid as long as the window object.
+class ControlHandle {
+ protected:
+  friend class Window;
+  ControlHandle(WindowState& window, int index) : window_(&window), index_(index) {}
+  WindowState* window_;
+  int index_;
+};
+
+class PictureBox : public ControlHandle {
  public:
   void set_back_color(Color color);  // clears the persistent image to it and repaints
   Hdc hdc() const;                   // draws into the persistent image
 
  private:
   friend class Window;
-  PictureBox(WindowState& window, int index) : window_(&window), index_(index) {}
-  WindowState* window_;
-  int index_;
+  using ControlHandle::ControlHandle;
 };
 
-class TextBox {
+class TextBox : public ControlHandle {
  public:
   std::string text() const;
   void set_text(std::string text);
@@ -59,12 +65,10 @@ class TextBox {
 
  private:
   friend class Window;
-  TextBox(WindowState& window, int index) : window_(&window), index_(index) {}
-  WindowState* window_;
-  int index_;
+  using ControlHandle::ControlHandle;
 };
 
-class Image {
+class Image : public ControlHandle {
  public:
   Picture picture() const;
   void set_picture(Picture picture);
@@ -74,31 +78,25 @@ class Image {
 
  private:
   friend class Window;
-  Image(WindowState& window, int index) : window_(&window), index_(index) {}
-  WindowState* window_;
-  int index_;
+  using ControlHandle::ControlHandle;
 };
 
-class Label {
+class Label : public ControlHandle {
  public:
   void set_tooltip(std::string text);
 
  private:
   friend class Window;
-  Label(WindowState& window, int index) : window_(&window), index_(index) {}
-  WindowState* window_;
-  int index_;
+  using ControlHandle::ControlHandle;
 };
 
-class Timer {
+class Timer : public ControlHandle {
  public:
   void set_enabled(bool enabled);
 
  private:
   friend class Window;
-  Timer(WindowState& window, int index) : window_(&window), index_(index) {}
-  WindowState* window_;
-  int index_;
+  using ControlHandle::ControlHandle;
 };
 
 class Window {

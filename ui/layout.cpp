@@ -15,16 +15,7 @@ constexpr std::string_view kDigitalFace = "DigifaceWide";
 constexpr Font kLargeDigits{kDigitalFace, 21.75f, 400};
 constexpr Font kSmallDigits{kDigitalFace, 7.5f, 700};
 
-constexpr ControlLayout timer(std::string_view name, int interval_ms) {
-  ControlLayout c{};
-  c.name = name;
-  c.kind = ControlKind::Timer;
-  c.interval_ms = interval_ms;
-  return c;
-}
-
-constexpr ControlLayout box(std::string_view name, ControlKind kind, int left, int top, int width, int height,
-                            Color fore, Font font, int tab_index, std::string_view text = {}) {
+constexpr ControlLayout placed(std::string_view name, ControlKind kind, int left, int top, int width, int height) {
   ControlLayout c{};
   c.name = name;
   c.kind = kind;
@@ -32,6 +23,18 @@ constexpr ControlLayout box(std::string_view name, ControlKind kind, int left, i
   c.top = top;
   c.width = width;
   c.height = height;
+  return c;
+}
+
+constexpr ControlLayout timer(std::string_view name, int interval_ms) {
+  ControlLayout c = placed(name, ControlKind::Timer, 0, 0, 0, 0);
+  c.interval_ms = interval_ms;
+  return c;
+}
+
+constexpr ControlLayout box(std::string_view name, ControlKind kind, int left, int top, int width, int height,
+                            Color fore, Font font, int tab_index, std::string_view text = {}) {
+  ControlLayout c = placed(name, kind, left, top, width, height);
   c.fore = fore;
   c.font = font;
   c.tab_index = tab_index;
@@ -41,27 +44,14 @@ constexpr ControlLayout box(std::string_view name, ControlKind kind, int left, i
 
 constexpr ControlLayout image(std::string_view name, int left, int top, int width, int height, std::string_view picture,
                               std::string_view tooltip = {}) {
-  ControlLayout c{};
-  c.name = name;
-  c.kind = ControlKind::Image;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
+  ControlLayout c = placed(name, ControlKind::Image, left, top, width, height);
   c.picture = picture;
   c.tooltip = tooltip;
   return c;
 }
 
 constexpr ControlLayout label(std::string_view name, int left, int top, int width, int height) {
-  ControlLayout c{};
-  c.name = name;
-  c.kind = ControlKind::Label;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  return c;
+  return placed(name, ControlKind::Label, left, top, width, height);
 }
 
 // Topmost first. Im1 and imgb lie outside the client area and only hold skins.
