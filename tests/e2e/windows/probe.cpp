@@ -1,0 +1,96 @@
+// A small helper that the end-to-end tests run in the program's Wine prefix:
+//   probe clock N   the time of day N seconds ahead, formatted as the program formats it
+//   probe state     the program's windows, the text of its edit box and where the focus is
+//   probe sleep N   another program of the prefix, which lives N seconds unless ended
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int clock_ahead(int seconds) {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  FILETIME file{};
+  ::SystemTimeToFileTime(&now, &file);
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = file.dwLowDateTime;
+  ticks.HighPart = file.dwHighDateTime;
+  ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10'000'000ULL;
+  file.dwLowDateTime = ticks.LowPart;
+  file.dwHighDateTime = ticks.HighPart;
+  SYSTEMTIME ahead{};
+  ::FileTimeToSystemTime(&file, &ahead);
+  char text[128] = {};
+  ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &ahead, nullptr, text, sizeof text);
+  std::printf("%s\n", text);
+  return 0;
+}
+
+std::string utf8(const wchar_t* text) {
+  char out[1024] = {};
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
+  return out;
+}
+
+struct Forms {
+  int all = 0;
+  int visible = 0;
+  HWND shown = nullptr;
+};
+
+BOOL CALLBACK count_form(HWND hwnd, LPARAM data) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(hwnd, name, 64);
+  if (std::wcscmp(name, L"TavrelonForm") != 0) return TRUE;
+  auto* forms = reinterpret_cast<Forms*>(data);
+  ++forms->all;
+  if (::IsWindowVisible(hwnd)) {
+    ++forms->visible;
+    forms->shown = hwnd;
+  }
+  return TRUE;
+}
+
+int state() {
+  Forms forms;
+  ::EnumWindows(count_form, reinterpret_cast<LPARAM>(&forms));
+  std::printf("forms=%d visible=%d\n", forms.all, forms.visible);
+  if (forms.shown == nullptr) return 1;
+  if (const HWND edit = ::FindWindowExW(forms.shown, nullptr, L"Edit", nullptr)) {
+    wchar_t text[512] = {};
+    ::SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    std::printf("text=%s\n", utf8(text).c_str());
+  }
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetGUIThreadInfo(::GetWindowThreadProcessId(forms.shown, nullptr), &info) && info.hwndFocus != nullptr) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(info.hwndFocus, name, 64);
+    RECT r{};
+    ::GetWindowRect(info.hwndFocus, &r);
+    ::MapWindowPoints(nullptr, forms.shown, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("focus=%s@%ld,%ld,%ld,%ld\n", utf8(name).c_str(), r.left, r.top, r.right, r.bottom);
+  } else {
+    std::printf("focus=none\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  const int number = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (command == "clock") return clock_ahead(number);
+  if (command == "state") return state();
+  if (command == "sleep") {
+    ::Sleep(static_cast<DWORD>(number) * 1000);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: probe clock N | state | sleep N\n");
+  return 2;
+}
