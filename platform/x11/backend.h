@@ -1,0 +1,31 @@
+#pragma once
+
+// What the X11 backend's parts share: the display, the system locale, and the windows and
+// drawing contexts behind the handles that the program passes to the system calls.
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace platform::x11 {
+
+class X11Window;
+class PictureBoxWidget;
+
+// The X display, opened on first use.
+Display* display();
+
+// The system locale, read once from the environment.
+std::uint32_t system_lcid();
+int system_code_page();
+
+X11Window* window_of(Hwnd hwnd);
+PictureBoxWidget* picture_box_of(Hdc hdc);
+
+// The button of the last press on one of the program's windows (1 left, 2 middle, 3 right).
+int last_pressed_button();
+void set_last_pressed_button(int button);
+
+}  // namespace platform::x11

@@ -1,0 +1,36 @@
+# Writes a C++ source that holds the bytes of each picture file, named by its resource
+# name (the file name without extension). Run with -DOUTPUT=... -DPICTURES=a.png;b.png
+set(body "")
+set(table "")
+foreach(file IN LISTS PICTURES)
+  get_filename_component(name ${file} NAME_WE)
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char k_${name}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", k_${name}, sizeof k_${name}},\n")
+endforeach()
+file(WRITE ${OUTPUT}.tmp "// Generated from ui/pictures by embed_pictures.cmake; do not edit.
+#include \"platform/x11/pictures.h\"
+
+namespace platform::x11 {
+namespace {
+${body}
+struct Entry {
+  std::string_view name;
+  const unsigned char* data;
+  std::size_t size;
+};
+const Entry kPictures[] = {
+${table}};
+}  // namespace
+
+std::span<const unsigned char> picture_bytes(std::string_view resource) {
+  for (const Entry& e : kPictures) {
+    if (e.name == resource) return {e.data, e.size};
+  }
+  return {};
+}
+
+}  // namespace platform::x11
+")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,52 @@
+// Time, locale, the settings reader and process handles.
+
+#include <time.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/common/profile.h"
+#include "platform/os.h"
+#include "platform/text.h"
+#include "platform/x11/backend.h"
+#include "platform/x11/path.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Handle kCurrentProcess = static_cast<Handle>(-1);
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::uint32_t GetTickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+  return static_cast<std::uint32_t>(ms);  // wraps after 49.7 days, as the system's counter does
+}
+
+std::uint32_t GetSystemDefaultLCID() { return x11::system_lcid(); }
+
+std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
+                                       const std::string& default_value, std::span<char> buffer,
+                                       const std::string& path) {
+  const std::optional<std::string> file = read_file(x11::posix_path(from_ansi(path)));
+  std::optional<std::string_view> bytes;
+  if (file) bytes = *file;
+  return read_profile_string(bytes, section, key, default_value, buffer);
+}
+
+Handle GetCurrentProcess() { return kCurrentProcess; }
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/x11/picture_box.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "platform/x11/backend.h"
+
+namespace {
+
+// FLTK's offscreen macros, as one call; outside the program's namespaces, where Window is
+// the X type.
+template <typename Draw>
+void draw_offscreen(Fl_Offscreen pixmap, Draw&& draw) {
+  fl_begin_offscreen(pixmap);
+  draw();
+  fl_end_offscreen();
+}
+
+}  // namespace
+
+namespace platform::x11 {
+
+namespace {
+
+std::map<Hdc, PictureBoxWidget*>& contexts() {
+  static std::map<Hdc, PictureBoxWidget*> all;
+  return all;
+}
+
+Hdc g_next_hdc = 0x2000;
+
+}  // namespace
+
+PictureBoxWidget* picture_box_of(Hdc hdc) {
+  const auto found = contexts().find(hdc);
+  return found == contexts().end() ? nullptr : found->second;
+}
+
+ScopedPixmap::ScopedPixmap(int width, int height)
+    : pixmap_(fl_create_offscreen(width > 0 ? width : 1, height > 0 ? height : 1)) {}
+
+ScopedPixmap::~ScopedPixmap() { fl_delete_offscreen(pixmap_); }
+
+PictureBoxWidget::PictureBoxWidget(WindowState& window, int control, const Rect& rect, float twips_per_pixel_y)
+    : Fl_Widget(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+      window_(window),
+      control_(control),
+      font_(screen_font(window.controls[control].layout->font, twips_per_pixel_y)),
+      fore_(window.controls[control].layout->fore),
+      image_(w(), h()),
+      hdc_(g_next_hdc++) {
+  contexts()[hdc_] = this;
+  // Until the program gives it a colour, the box shows the toolkit's own background.
+  uchar r = 0;
+  uchar g = 0;
+  uchar b = 0;
+  Fl::get_color(FL_BACKGROUND_COLOR, r, g, b);
+  clear({r, g, b});
+}
+
+PictureBoxWidget::~PictureBoxWidget() { contexts().erase(hdc_); }
+
+void PictureBoxWidget::clear(Color color) {
+  draw_offscreen(image_.get(), [&] {
+    fl_color(color.r, color.g, color.b);
+    fl_rectf(0, 0, w(), h());
+  });
+  redraw();
+}
+
+int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t format) {
+  const std::string text(utf8);
+  const int length = static_cast<int>(text.size());
+  fl_font(font_.face, font_.size);
+  const int line_height = fl_height();
+  if ((format & DT_CALCRECT) != 0) {
+    rect.right = rect.left + static_cast<std::int32_t>(std::lround(fl_width(text.c_str(), length)));
+    rect.bottom = rect.top + line_height;
+    return line_height;
+  }
+  // Left and top aligned: the baseline lies the font's ascent below the rectangle's top.
+  const int ascent = line_height - fl_descent();
+  draw_offscreen(image_.get(), [&] {
+    fl_push_clip(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    fl_font(font_.face, font_.size);
+    fl_color(fore_.r, fore_.g, fore_.b);
+    fl_draw(text.c_str(), length, rect.left, rect.top + ascent);
+    fl_pop_clip();
+  });
+  redraw();
+  return line_height;
+}
+
+int PictureBoxWidget::handle(int event) {
+  switch (event) {
+    case FL_PUSH:
+      take_focus();
+      set_last_pressed_button(Fl::event_button());
+      platform::raise(window_, control_, Event::MouseDown);
+      return 1;
+    case FL_RELEASE:
+    case FL_DRAG:
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void PictureBoxWidget::draw() { fl_copy_offscreen(x(), y(), w(), h(), image_.get(), 0, 0); }
+
+}  // namespace platform::x11

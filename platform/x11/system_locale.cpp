@@ -1,0 +1,33 @@
+// The system locale of the desktop: its identifier and ANSI code page.
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/x11/backend.h"
+#include "platform/x11/locale_map.h"
+
+namespace platform::x11 {
+
+namespace {
+
+std::string read_text(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::uint32_t system_lcid() {
+  static const std::uint32_t lcid =
+      lcid_of_locale(system_locale_name(std::getenv("LC_ALL"), std::getenv("LANG"), read_text("/etc/default/locale")));
+  return lcid;
+}
+
+int system_code_page() {
+  static const int code_page = ansi_code_page(system_lcid());
+  return code_page;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,29 @@
+#include "platform/x11/text_box.h"
+
+#include <limits>
+
+#include "platform/x11/font.h"
+
+namespace platform::x11 {
+
+TextBoxWidget::TextBoxWidget(const ControlState& control, const Rect& rect, float twips_per_pixel_y)
+    : Fl_Input(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top) {
+  const ControlLayout& layout = *control.layout;
+  const ScreenFont font = screen_font(layout.font, twips_per_pixel_y);
+  box(FL_FLAT_BOX);
+  textfont(font.face);
+  textsize(font.size);
+  const Fl_Color fore = fl_rgb_color(layout.fore.r, layout.fore.g, layout.fore.b);
+  textcolor(fore);
+  cursor_color(fore);
+  maximum_size(std::numeric_limits<int>::max());
+  when(FL_WHEN_NEVER);
+  value(control.text.c_str());
+}
+
+void TextBoxWidget::set_back(Color color) {
+  this->color(fl_rgb_color(color.r, color.g, color.b));
+  redraw();
+}
+
+}  // namespace platform::x11

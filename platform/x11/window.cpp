@@ -1,0 +1,346 @@
+#include "platform/x11/window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Tooltip.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/x11/backend.h"
+#include "platform/x11/pictures.h"
+#include "platform/x11/x_window.h"
+
+namespace platform::x11 {
+
+namespace {
+
+std::map<Hwnd, X11Window*>& windows() {
+  static std::map<Hwnd, X11Window*> all;
+  return all;
+}
+
+int g_last_button = FL_LEFT_MOUSE;
+
+int pixels(int twips, float per_pixel) { return static_cast<int>(std::lround(twips / per_pixel)); }
+
+bool is_windowless(ControlKind kind) { return kind == ControlKind::Image || kind == ControlKind::Label; }
+
+// Tab order: the focusable controls sorted by tab index; FLTK moves the focus through a
+// group's children in their order.
+std::vector<int> tab_order(const WindowState& state) {
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(state.controls.size()); ++i) {
+    if (state.controls[i].layout->tab_index >= 0) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return state.controls[a].layout->tab_index < state.controls[b].layout->tab_index; });
+  return order;
+}
+
+}  // namespace
+
+Display* display() {
+  if (fl_display == nullptr) {
+    // Input methods and the text box follow the user's character type.
+    std::setlocale(LC_CTYPE, "");
+    fl_open_display();
+  }
+  return fl_display;
+}
+
+X11Window* window_of(Hwnd hwnd) {
+  const auto found = windows().find(hwnd);
+  return found == windows().end() ? nullptr : found->second;
+}
+
+int last_pressed_button() { return g_last_button; }
+void set_last_pressed_button(int button) { g_last_button = button; }
+
+// --- Surface -------------------------------------------------------------------------
+
+Surface::Surface(X11Window& owner, int width, int height) : Fl_Window(width, height), owner_(owner) { end(); }
+
+int Surface::handle(int event) {
+  switch (event) {
+    case FL_PUSH:
+      if (Fl_Window::handle(event) != 0) return 1;  // a picture box or the text box
+      return on_press();
+    case FL_RELEASE:
+      if (pressed_) return on_release();
+      return Fl_Window::handle(event);
+    case FL_DRAG:
+      return pressed_ ? 1 : Fl_Window::handle(event);
+    case FL_ENTER:
+    case FL_MOVE:
+      Fl_Window::handle(event);
+      on_move();
+      return 1;
+    case FL_LEAVE:
+      tip_control_ = -2;
+      return Fl_Window::handle(event);
+    default:
+      return Fl_Window::handle(event);
+  }
+}
+
+int Surface::on_press() {
+  WindowState& state = owner_.state();
+  const int button = Fl::event_button();
+  set_last_pressed_button(button);
+  const int hit = hit_test(state, Fl::event_x(), Fl::event_y(), owner_.tx(), owner_.ty(), false);
+  pressed_ = hit;
+  if (hit >= 0) return 1;  // an image or a label takes the press; it clicks on release
+  // Every second press in quick succession is the double-click, as the system counts them.
+  if (button == FL_LEFT_MOUSE && Fl::event_clicks() % 2 == 1) {
+    platform::raise(state, -1, Event::DblClick);
+  } else {
+    platform::raise(state, -1, Event::MouseDown);
+  }
+  return 1;
+}
+
+int Surface::on_release() {
+  const int pressed = *pressed_;
+  pressed_.reset();
+  if (pressed < 0 || Fl::event_button() != FL_LEFT_MOUSE) return 1;
+  WindowState& state = owner_.state();
+  if (hit_test(state, Fl::event_x(), Fl::event_y(), owner_.tx(), owner_.ty(), false) == pressed) {
+    platform::raise(state, pressed, Event::Click);
+  }
+  return 1;
+}
+
+void Surface::on_move() {
+  // Over a picture box or the text box, FLTK shows that widget's own tip.
+  for (int i = 0; i < children(); ++i) {
+    const Fl_Widget* c = child(i);
+    if (Fl::event_inside(c)) {
+      tip_control_ = -2;
+      return;
+    }
+  }
+  const int hit = hit_test(owner_.state(), Fl::event_x(), Fl::event_y(), owner_.tx(), owner_.ty(), false);
+  if (hit == tip_control_) return;
+  tip_control_ = hit;
+  const char* tip = hit >= 0 ? owner_.tooltip_of(hit) : nullptr;
+  if (tip == nullptr) {
+    Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
+    return;
+  }
+  const Rect r = owner_.rect_of(hit);
+  Fl_Tooltip::enter_area(this, r.left, r.top, r.right - r.left, r.bottom - r.top, tip);
+}
+
+void Surface::draw() {
+  if ((damage() & ~FL_DAMAGE_CHILD) == 0) {
+    // Only picture boxes or the text box changed: nothing else is drawn.
+    for (int i = 0; i < children(); ++i) update_child(*child(i));
+    return;
+  }
+  WindowState& state = owner_.state();
+  fl_color(FL_BACKGROUND_COLOR);
+  fl_rectf(0, 0, w(), h());
+  if (const Fl_RGB_Image* skin = picture_image(state.picture.resource())) {
+    const_cast<Fl_RGB_Image*>(skin)->draw(0, 0);
+  }
+  // Bottom of the stacking first, so that the topmost image is drawn last.
+  for (int i = static_cast<int>(state.controls.size()) - 1; i >= 0; --i) {
+    const ControlState& c = state.controls[i];
+    if (c.layout->kind != ControlKind::Image) continue;
+    const Fl_RGB_Image* picture = picture_image(c.picture.resource());
+    if (picture == nullptr) continue;
+    const Rect r = owner_.rect_of(i);
+    if (r.left >= w() || r.top >= h()) continue;  // held outside the client area
+    const_cast<Fl_RGB_Image*>(picture)->draw(r.left, r.top);
+  }
+  for (int i = 0; i < children(); ++i) draw_child(*child(i));
+}
+
+// --- X11Window -------------------------------------------------------------------------
+
+X11Window::X11Window(WindowState& state)
+    : state_(state), tx_(twips_per_pixel_x()), ty_(twips_per_pixel_y()), timers_(state) {
+  const WindowLayout& layout = *state.layout;
+  const int width = pixels(layout.client_width, tx_);
+  const int height = pixels(layout.client_height, ty_);
+  surface_ = std::make_unique<Surface>(*this, width, height);
+  surface_->callback(close_callback, this);
+
+  // Children in tab order, which FLTK's Tab key follows.
+  for (const int i : tab_order(state)) {
+    const ControlState& c = state.controls[i];
+    const Rect r = rect_of(i);
+    if (c.layout->kind == ControlKind::PictureBox) {
+      auto box = std::make_unique<PictureBoxWidget>(state, i, r, ty_);
+      surface_->add(box.get());
+      boxes_[i] = std::move(box);
+    } else if (c.layout->kind == ControlKind::TextBox) {
+      auto input = std::make_unique<TextBoxWidget>(c, r, ty_);
+      surface_->add(input.get());
+      text_boxes_[i] = std::move(input);
+    }
+  }
+
+  // Centred on the primary screen at the first showing.
+  int sx = 0;
+  int sy = 0;
+  int sw = 0;
+  int sh = 0;
+  Fl::screen_xywh(sx, sy, sw, sh, 0);
+  const int x = sx + (sw - width) / 2;
+  const int y = sy + (sh - height) / 2;
+  surface_->position(x, y);
+  xid_ = create_top_level({x, y, width, height, layout.icon});
+  Fl_X::set_xid(surface_.get(), xid_);
+  windows()[hwnd()] = this;
+
+  for (int i = 0; i < static_cast<int>(state.controls.size()); ++i) {
+    const ControlState& c = state.controls[i];
+    if (is_windowless(c.layout->kind)) tooltip_changed(i);
+    if (c.layout->kind == ControlKind::TextBox) tooltip_changed(i);
+    if (c.layout->kind == ControlKind::Timer) timers_.update(i);
+  }
+  caption_changed();
+}
+
+X11Window::~X11Window() {
+  windows().erase(hwnd());
+  Fl_Tooltip::exit(surface_.get());
+  // The widgets leave the window before it goes; hide() destroys the X window.
+  boxes_.clear();
+  text_boxes_.clear();
+  surface_->hide();
+}
+
+void X11Window::show() {
+  if (!state_.layout->visible || mapped_) return;
+  if (topmost_) set_above(xid_, false);
+  XMapRaised(display(), xid_);
+  mapped_ = true;
+  surface_->set_visible();
+  surface_->handle(FL_SHOW);
+  surface_->redraw();
+  Fl_X::activate_window(xid_);
+  const std::vector<int> order = tab_order(state_);
+  if (!order.empty()) {
+    const int first = order.front();
+    if (boxes_.contains(first)) boxes_[first]->take_focus();
+    if (text_boxes_.contains(first)) text_boxes_[first]->take_focus();
+  }
+  XFlush(display());
+}
+
+void X11Window::caption_changed() { surface_->copy_label(state_.caption.c_str()); }
+
+void X11Window::picture_changed() { surface_->redraw(); }
+
+void X11Window::window_state_changed(int state) {
+  if (state == 1) {
+    iconify(xid_);
+  } else if (state == 2) {
+    maximise(xid_);
+  } else if (mapped_) {
+    restore(xid_);
+  }
+  XFlush(display());
+}
+
+void X11Window::text_changed(int control) {
+  const auto found = text_boxes_.find(control);
+  if (found != text_boxes_.end()) found->second->value(state_.controls[control].text.c_str());
+}
+
+std::string X11Window::text(int control) {
+  const auto found = text_boxes_.find(control);
+  return found != text_boxes_.end() ? std::string(found->second->value()) : state_.controls[control].text;
+}
+
+void X11Window::tooltip_changed(int control) {
+  const std::string& tip = state_.controls[control].tooltip;
+  const auto input = text_boxes_.find(control);
+  if (input != text_boxes_.end()) {
+    input->second->copy_tooltip(tip.empty() ? nullptr : tip.c_str());
+    return;
+  }
+  Fl_Tooltip::exit(surface_.get());  // a tip on show may point at the old text
+  tooltips_[control] = tip;
+}
+
+const char* X11Window::tooltip_of(int control) const {
+  const auto found = tooltips_.find(control);
+  return found == tooltips_.end() || found->second.empty() ? nullptr : found->second.c_str();
+}
+
+void X11Window::image_changed(int control) {
+  // Only where the image was and where it is now.
+  const Rect now = rect_of(control);
+  const auto before = drawn_images_.find(control);
+  if (before != drawn_images_.end()) {
+    const Rect& r = before->second;
+    surface_->damage(FL_DAMAGE_ALL, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  surface_->damage(FL_DAMAGE_ALL, now.left, now.top, now.right - now.left, now.bottom - now.top);
+  drawn_images_[control] = now;
+}
+
+void X11Window::back_color_changed(int control) {
+  const std::optional<Color>& back = state_.controls[control].back;
+  if (!back) return;
+  if (const auto box = boxes_.find(control); box != boxes_.end()) box->second->clear(*back);
+  if (const auto input = text_boxes_.find(control); input != text_boxes_.end()) input->second->set_back(*back);
+}
+
+Hdc X11Window::hdc(int control) {
+  const auto found = boxes_.find(control);
+  return found == boxes_.end() ? 0 : found->second->hdc();
+}
+
+void X11Window::timer_changed(int control) { timers_.update(control); }
+
+void X11Window::set_topmost() {
+  topmost_ = true;
+  set_above(xid_, mapped_);
+}
+
+void X11Window::set_region(std::optional<Region> region) {
+  set_shape(xid_, region);
+  XFlush(display());
+}
+
+void X11Window::start_move() {
+  if (!mapped_) return;
+  // The window manager takes the button's release; FLTK must not wait for it.
+  Fl::pushed(nullptr);
+  x11::start_move(xid_, last_pressed_button());
+}
+
+void X11Window::on_close_request() {
+  // FLTK also calls the window's callback for the Escape key, which closes nothing here.
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  request_unload(state_);
+}
+
+void X11Window::close_callback(Fl_Widget*, void* window) { static_cast<X11Window*>(window)->on_close_request(); }
+
+}  // namespace platform::x11
+
+namespace platform {
+
+std::unique_ptr<NativeWindow> create_native_window(WindowState& window) {
+  x11::display();
+  return std::make_unique<x11::X11Window>(window);
+}
+
+void end_native() {
+  if (fl_display != nullptr) XFlush(fl_display);
+  std::_Exit(0);
+}
+
+int run() { return Fl::run(); }
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+
+// A window of the program: an FLTK window on an X window of its own making, with the
+// picture boxes and the text box as widgets and the windowless controls drawn on it.
+
+#include <FL/Fl_Window.H>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window_state.h"
+#include "platform/x11/picture_box.h"
+#include "platform/x11/region.h"
+#include "platform/x11/text_box.h"
+#include "platform/x11/timers.h"
+
+namespace platform::x11 {
+
+class X11Window;
+
+// The FLTK side: draws the skin and the images, and turns presses into the program's events.
+class Surface final : public Fl_Window {
+ public:
+  Surface(X11Window& owner, int width, int height);
+  int handle(int event) override;
+  void draw() override;
+
+ private:
+  int on_press();
+  int on_release();
+  void on_move();
+  X11Window& owner_;
+  std::optional<int> pressed_;  // the image or label under the press, -1 for the background
+  int tip_control_ = -2;
+};
+
+class X11Window final : public NativeWindow {
+ public:
+  explicit X11Window(WindowState& state);
+  ~X11Window() override;
+
+  Hwnd hwnd() const override { return static_cast<Hwnd>(xid_); }
+  void show() override;
+  void caption_changed() override;
+  void picture_changed() override;
+  void window_state_changed(int state) override;
+  void text_changed(int control) override;
+  std::string text(int control) override;
+  void tooltip_changed(int control) override;
+  void image_changed(int control) override;
+  void back_color_changed(int control) override;
+  Hdc hdc(int control) override;
+  void timer_changed(int control) override;
+
+  // For the system calls.
+  void set_topmost();
+  void set_region(std::optional<Region> region);
+  void start_move();
+
+  WindowState& state() { return state_; }
+  float tx() const { return tx_; }
+  float ty() const { return ty_; }
+  Rect rect_of(int control) const { return pixel_rect(state_.controls[control], tx_, ty_); }
+  const char* tooltip_of(int control) const;
+
+ private:
+  void on_close_request();
+  static void close_callback(Fl_Widget* widget, void* window);
+
+  WindowState& state_;
+  float tx_;
+  float ty_;
+  std::unique_ptr<Surface> surface_;
+  std::map<int, std::unique_ptr<PictureBoxWidget>> boxes_;
+  std::map<int, std::unique_ptr<TextBoxWidget>> text_boxes_;
+  std::map<int, std::string> tooltips_;  // windowless controls; FLTK keeps the pointers
+  std::map<int, Rect> drawn_images_;     // where each image was last shown
+  Timers timers_;
+  unsigned long xid_ = 0;
+  bool mapped_ = false;
+  bool topmost_ = false;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,202 @@
+#include "platform/x11/x_window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/x11/backend.h"
+#include "platform/x11/pictures.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// What FLTK asks of its own top-level windows.
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | KeymapStateMask |
+                            FocusChangeMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                            PropertyChangeMask | PointerMotionMask;
+
+constexpr long kNetWmStateAdd = 1;
+constexpr long kMoveResizeMove = 8;
+constexpr long kSourceApplication = 1;
+
+Atom atom(const char* name) { return XInternAtom(display(), name, False); }
+
+// Owns memory that Xlib allocated.
+template <typename T>
+class XFreeOnExit {
+ public:
+  explicit XFreeOnExit(T* p) : p_(p) {}
+  XFreeOnExit(const XFreeOnExit&) = delete;
+  XFreeOnExit& operator=(const XFreeOnExit&) = delete;
+  ~XFreeOnExit() {
+    if (p_ != nullptr) XFree(p_);
+  }
+  T* get() const { return p_; }
+
+ private:
+  T* p_;
+};
+
+void set_atoms(::Window window, const char* property, const std::vector<Atom>& values) {
+  XChangeProperty(display(), window, atom(property), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+}
+
+void set_size_and_position(::Window window, const TopLevel& t) {
+  const XFreeOnExit<XSizeHints> hints(XAllocSizeHints());
+  hints.get()->flags = PMinSize | PMaxSize | USPosition | PPosition | PWinGravity;
+  hints.get()->x = t.x;
+  hints.get()->y = t.y;
+  hints.get()->min_width = hints.get()->max_width = t.width;
+  hints.get()->min_height = hints.get()->max_height = t.height;
+  hints.get()->win_gravity = NorthWestGravity;
+  XSetWMNormalHints(display(), window, hints.get());
+}
+
+void set_no_decorations(::Window window) {
+  // flags: decorations given; functions left to the window manager; decorations: none.
+  const long motif[5] = {2, 0, 0, 0, 0};
+  const Atom hints = atom("_MOTIF_WM_HINTS");
+  XChangeProperty(display(), window, hints, hints, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(motif),
+                  5);
+}
+
+void set_class_and_process(::Window window) {
+  XSetWMProperties(display(), window, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+  static const char kClass[] = "tavrelon\0Tavrelon";
+  XChangeProperty(display(), window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(kClass), sizeof kClass);
+  const long pid = getpid();
+  XChangeProperty(display(), window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  Atom protocols[] = {atom("WM_DELETE_WINDOW")};
+  XSetWMProtocols(display(), window, protocols, 1);
+  set_atoms(window, "_NET_WM_WINDOW_TYPE", {atom("_NET_WM_WINDOW_TYPE_NORMAL")});
+  const XFreeOnExit<XWMHints> hints(XAllocWMHints());
+  hints.get()->flags = InputHint | StateHint;
+  hints.get()->input = True;
+  hints.get()->initial_state = NormalState;
+  XSetWMHints(display(), window, hints.get());
+}
+
+// _NET_WM_ICON: width, height, then ARGB pixels, each in a long as Xlib wants for 32 bits.
+void set_icon(::Window window, std::string_view resource) {
+  const Fl_RGB_Image* image = picture_image(resource);
+  if (image == nullptr || image->d() < 3) return;
+  const int w = image->w();
+  const int h = image->h();
+  const int depth = image->d();
+  const int line = image->ld() != 0 ? image->ld() : w * depth;
+  const auto* pixels = reinterpret_cast<const unsigned char*>(image->data()[0]);
+  std::vector<unsigned long> data;
+  data.reserve(2 + static_cast<std::size_t>(w * h));
+  data.push_back(static_cast<unsigned long>(w));
+  data.push_back(static_cast<unsigned long>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = pixels + y * line + x * depth;
+      const unsigned long alpha = depth == 4 ? p[3] : 0xFF;
+      data.push_back(alpha << 24 | static_cast<unsigned long>(p[0]) << 16 | static_cast<unsigned long>(p[1]) << 8 |
+                     p[2]);
+    }
+  }
+  XChangeProperty(display(), window, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
+void send_to_window_manager(::Window window, Atom message, long d0, long d1 = 0, long d2 = 0, long d3 = 0,
+                            long d4 = 0) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = message;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = d0;
+  e.xclient.data.l[1] = d1;
+  e.xclient.data.l[2] = d2;
+  e.xclient.data.l[3] = d3;
+  e.xclient.data.l[4] = d4;
+  XSendEvent(display(), DefaultRootWindow(display()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(display());
+}
+
+}  // namespace
+
+::Window create_top_level(const TopLevel& t) {
+  Display* const d = display();
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = kEventMask;
+  attributes.colormap = fl_colormap;
+  attributes.border_pixel = 0;
+  attributes.bit_gravity = ForgetGravity;
+  const ::Window window =
+      XCreateWindow(d, RootWindow(d, fl_screen), t.x, t.y, static_cast<unsigned>(t.width),
+                    static_cast<unsigned>(t.height), 0, fl_visual->depth, InputOutput, fl_visual->visual,
+                    CWBorderPixel | CWColormap | CWEventMask | CWBitGravity, &attributes);
+  set_class_and_process(window);
+  set_size_and_position(window, t);
+  set_no_decorations(window);
+  set_icon(window, t.icon);
+  return window;
+}
+
+void set_above(::Window window, bool mapped) {
+  if (mapped) {
+    send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
+                           static_cast<long>(atom("_NET_WM_STATE_ABOVE")), 0, kSourceApplication);
+  } else {
+    set_atoms(window, "_NET_WM_STATE", {atom("_NET_WM_STATE_ABOVE")});
+  }
+}
+
+void set_shape(::Window window, const std::optional<Region>& region) {
+  Display* const d = display();
+  if (!region) {
+    XShapeCombineMask(d, window, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(d, window, ShapeInput, 0, 0, None, ShapeSet);
+    return;
+  }
+  std::vector<XRectangle> rects;
+  for (const Rect& r : *region) {
+    rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                     static_cast<unsigned short>(r.right - r.left), static_cast<unsigned short>(r.bottom - r.top)});
+  }
+  for (const int kind : {ShapeBounding, ShapeInput}) {
+    XShapeCombineRectangles(d, window, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet, YXBanded);
+  }
+}
+
+void iconify(::Window window) { XIconifyWindow(display(), window, fl_screen); }
+
+void restore(::Window window) { XMapRaised(display(), window); }
+
+void maximise(::Window window) {
+  send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
+                         static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                         static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), kSourceApplication);
+}
+
+void start_move(::Window window, int button) {
+  Display* const d = display();
+  ::Window root = 0;
+  ::Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(d, window, &root, &child, &root_x, &root_y, &x, &y, &mask);
+  // The window manager can only take the pointer once the press's own grab is gone.
+  XUngrabPointer(d, CurrentTime);
+  send_to_window_manager(window, atom("_NET_WM_MOVERESIZE"), root_x, root_y, kMoveResizeMove, button,
+                         kSourceApplication);
+}
+
+}  // namespace platform::x11

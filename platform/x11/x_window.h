@@ -1,0 +1,39 @@
+#pragma once
+
+// A top-level X window with what the window manager needs to know of it, and the
+// requests that the program makes of the window manager.
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string_view>
+
+#include "platform/x11/region.h"
+
+namespace platform::x11 {
+
+struct TopLevel {
+  int x = 0;
+  int y = 0;
+  int width = 1;
+  int height = 1;
+  std::string_view icon;  // picture resource
+};
+
+// Created unmapped, with FLTK's event mask so that FLTK can drive it: no decorations but
+// a taskbar entry, fixed size, the position given, WM_CLASS, _NET_WM_PID, the close
+// request and the icon.
+::Window create_top_level(const TopLevel& top_level);
+
+// _NET_WM_STATE_ABOVE: as a property before the first map, through the window manager
+// after it.
+void set_above(::Window window, bool mapped);
+// The window's bounding and input shape; nullopt removes the shape.
+void set_shape(::Window window, const std::optional<Region>& region);
+void iconify(::Window window);
+void restore(::Window window);
+void maximise(::Window window);
+// The window manager's interactive move, as a press on a title bar starts it.
+void start_move(::Window window, int button);
+
+}  // namespace platform::x11
