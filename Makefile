@@ -65,3 +65,9 @@ format:
 
 clean:
 	rm -rf build
+
+# Not part of `make test`: about ten minutes on one private Xvfb; writes bench/results/.
+.PHONY: bench
+bench: $(if $(HAS_LINUX),build-linux) $(if $(HAS_WINDOWS),build-windows)
+	scripts/install-deps.sh base bench
+	bench/run.sh

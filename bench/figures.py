@@ -1,0 +1,90 @@
+"""The figures of a bench run, summarised: median and spread of the rounds, and ratios."""
+
+import statistics
+
+LINUX_ORDER = ["Tavrelon", "KShutdown", "FLTK window"]
+REFERENCE = "KShutdown"
+
+# key, label, unit, how to get the value from one round
+METRICS = [
+    ("memory", "Peak resident memory (VmHWM)", "MB", lambda r: r["hwm_kb"] / 1024),
+    ("cpu", "CPU over {s} s: program", "ms", lambda r: r["cpu_s"] * 1e3),
+    ("x_cpu", "CPU over {s} s: X server", "ms", lambda r: r["x_cpu_s"] * 1e3),
+    ("total_cpu", "CPU over {s} s: program + X server", "ms", lambda r: (r["cpu_s"] + r["x_cpu_s"]) * 1e3),
+    ("map", "Start to first window mapped", "ms", lambda r: r["map_ms"]),
+    ("start_cpu", "CPU from start to first map", "ms", lambda r: r["start_cpu_s"] * 1e3),
+    ("wakeups", "Wake-ups per second: program", "/s", lambda r: r["wakeups_per_s"]),
+    ("x_wakeups", "Wake-ups per second: X server", "/s", lambda r: r["x_wakeups_per_s"]),
+]
+
+
+class Spread:
+    def __init__(self, values):
+        self.values = sorted(values)
+        self.median = statistics.median(self.values) if self.values else None
+        self.low = self.values[0] if self.values else None
+        self.high = self.values[-1] if self.values else None
+
+    def __bool__(self):
+        return bool(self.values)
+
+
+def summarise(results):
+    """{program: {metric: Spread}}, with an empty dict for a program that did not run."""
+    summary = {}
+    for name in LINUX_ORDER:
+        program = results["programs"].get(name, {})
+        rounds = [r for r in program.get("rounds", []) if "error" not in r]
+        summary[name] = {key: Spread([value(r) for r in rounds]) for key, _, _, value in METRICS} if rounds else {}
+    return summary
+
+
+def ratio(summary, name, key):
+    ours, theirs = summary.get(name, {}).get(key), summary.get(REFERENCE, {}).get(key)
+    if not ours or not theirs or not theirs.median:
+        return None
+    return ours.median / theirs.median
+
+
+def errors(results):
+    return [(name, i + 1, r["error"]) for name, program in results["programs"].items()
+            for i, r in enumerate(program.get("rounds", [])) if "error" in r]
+
+
+def targets(results, summary):
+    """(target, measured, met) for each target; met is None where it could not be measured."""
+    rows = []
+
+    def against_reference(label, key, limit, describe):
+        value = ratio(summary, "Tavrelon", key)
+        if value is None:
+            rows.append((label, "not measured", None))
+        else:
+            rows.append((label, describe(value), value <= limit))
+
+    against_reference("Resident memory at most 1/10 of KShutdown's", "memory", 0.1,
+                      lambda v: f"{v:.3f} of KShutdown's (1/{1 / v:.0f})")
+    against_reference("CPU over 60 s (program + X server) at most KShutdown's", "total_cpu", 1.0,
+                      lambda v: f"{v:.2f} times KShutdown's")
+    against_reference("Start to first map at most 1/10 of KShutdown's", "map", 0.1,
+                      lambda v: f"{v:.3f} of KShutdown's (1/{1 / v:.0f})")
+
+    windows = results.get("windows", {})
+    if windows.get("built"):
+        size = windows["size_bytes"]
+        rows.append(("Windows exe under 1 MB", f"{size / 1024:.0f} KiB", size < 1024 * 1024))
+        foreign = windows["foreign_imports"]
+        rows.append(("Windows exe needs no DLL beyond Windows' own",
+                     "only Windows' own" if not foreign else "also " + ", ".join(foreign), not foreign))
+    else:
+        rows.append(("Windows exe under 1 MB, no DLL beyond Windows' own", "not built", None))
+    return rows
+
+
+def wine_startup(results):
+    windows = results.get("windows", {})
+    startup = windows.get("startup", {})
+    spreads = {name: Spread([v for v in values if v is not None]) for name, values in startup.items()}
+    minimal, ours = spreads.get("minimal Win32"), spreads.get("Tavrelon.exe")
+    value = ours.median / minimal.median if minimal and ours else None
+    return spreads, value

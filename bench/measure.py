@@ -1,0 +1,160 @@
+"""Runs every program of the bench on one private Xvfb, one after the other, in rounds,
+and writes the raw figures to results.json for report.py.
+
+    /usr/bin/python3 bench/measure.py OUT.json
+
+BENCH_ROUNDS (default 3) and BENCH_SECONDS (default 60) shorten a trial run.
+"""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import machine
+import procstat
+import wine
+from session import Session
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+WORK = os.path.join(ROOT, "build", "bench")
+MAPWAIT = os.path.join(WORK, "mapwait")
+
+ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
+SECONDS = float(os.environ.get("BENCH_SECONDS", "60"))
+# After the first map, so that the measured minute is the program's steady state.
+SETTLE_S = 2.0
+
+
+def linux_programs():
+    """Name, command line; the command's first word missing means "not built"."""
+    kshutdown = "/usr/bin/kshutdown"
+    return [
+        ("Tavrelon", [os.path.join(ROOT, "build", "linux", "tavrelon")]),
+        # Test mode: it counts down and shows a message instead of shutting down.
+        ("KShutdown", [kshutdown, "--test", "30"]),
+        ("FLTK window", [os.path.join(WORK, "fltk_window")]),
+    ]
+
+
+class Launch:
+    """A program started under mapwait, which reports its first map."""
+
+    def __init__(self, command, env, log_path, cwd, timeout_s=30):
+        self.log = open(log_path, "w")
+        self.process = subprocess.Popen(
+            [MAPWAIT, "--timeout", str(timeout_s), "--", *command],
+            env=env,
+            cwd=cwd,
+            stdout=subprocess.PIPE,
+            stderr=self.log,
+            text=True,
+        )
+        line = self.process.stdout.readline()
+        fields = dict(part.split("=", 1) for part in line.split())
+        self.pid = int(fields.get("pid", "0"))
+        try:
+            self.map_ms = float(fields.get("map_ms", ""))
+        except ValueError:
+            self.map_ms = None
+            self.failure = fields.get("map_ms", "no report from mapwait")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)  # passed on to the program
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                if self.pid:
+                    try:
+                        os.kill(self.pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                self.process.wait()
+        self.log.close()
+
+
+def measure_linux(name, command, session, round_number):
+    log = os.path.join(WORK, "logs", f"{name.replace(' ', '_')}-{round_number}.log")
+    launch = Launch(command, session.environment(), log, cwd=session.home)
+    try:
+        if launch.map_ms is None:
+            return {"error": f"no window mapped ({launch.failure}); see {log}"}
+        start_cpu = procstat.Sample(launch.pid)
+        time.sleep(SETTLE_S)
+        program_before = procstat.Sample(launch.pid)
+        server_before = procstat.Sample(session.xvfb_pid)
+        time.sleep(SECONDS)
+        program_after = procstat.Sample(launch.pid)
+        server_after = procstat.Sample(session.xvfb_pid)
+        memory = procstat.memory_kb(launch.pid)
+        if launch.process.poll() is not None:
+            return {"error": f"ended during the run; see {log}"}
+        program = program_after.since(program_before)
+        server = server_after.since(server_before)
+        return {
+            "map_ms": launch.map_ms,
+            "start_cpu_s": start_cpu.cpu_s(),
+            "hwm_kb": memory["hwm_kb"],
+            "rss_kb": memory["rss_kb"],
+            "cpu_s": program["cpu_s"],
+            "stat_cpu_s": program["stat_cpu_s"],
+            "x_cpu_s": server["cpu_s"],
+            "wakeups_per_s": program["switches"] / SECONDS,
+            "x_wakeups_per_s": server["switches"] / SECONDS,
+            "threads": program["threads"],
+        }
+    finally:
+        launch.stop()
+
+
+def warm_up(programs, session):
+    """One unmeasured start of each, so that every program's first measured start finds
+    its files in the page cache and its fontconfig cache written."""
+    for name, command in programs:
+        log = os.path.join(WORK, "logs", f"{name.replace(' ', '_')}-warm-up.log")
+        launch = Launch(command, session.environment(), log, cwd=session.home)
+        time.sleep(1)
+        launch.stop()
+
+
+def main(out_path):
+    os.makedirs(os.path.join(WORK, "logs"), exist_ok=True)
+    programs = linux_programs()
+    present = [(name, command) for name, command in programs if os.access(command[0], os.X_OK)]
+    results = {
+        "machine": machine.describe(ROOT),
+        "seconds": SECONDS,
+        "settle_s": SETTLE_S,
+        "rounds": ROUNDS,
+        "programs": {name: {"command": command, "built": os.access(command[0], os.X_OK), "rounds": []}
+                     for name, command in programs},
+    }
+    with Session(WORK, os.path.join(HERE, "dbus.conf")) as session:
+        print(f"bench: Xvfb {session.display} (pid {session.xvfb_pid}), private bus {session.bus}", flush=True)
+        for name, command in programs:
+            if (name, command) not in present:
+                print(f"bench: {name}: not built ({command[0]})", flush=True)
+        warm_up(present, session)
+        for round_number in range(1, ROUNDS + 1):
+            # Each round starts one further along, so no program always runs first.
+            shift = (round_number - 1) % max(len(present), 1)
+            for name, command in present[shift:] + present[:shift]:
+                print(f"bench: round {round_number}/{ROUNDS}: {name} ...", end="", flush=True)
+                figures = measure_linux(name, command, session, round_number)
+                results["programs"][name]["rounds"].append(figures)
+                print(" " + ("; ".join(f"{k}={v:.4g}" for k, v in figures.items() if isinstance(v, float))
+                             if "error" not in figures else figures["error"]), flush=True)
+        results["windows"] = wine.measure(ROOT, WORK, session, Launch)
+    with open(out_path, "w") as f:
+        json.dump(results, f, indent=1)
+    print(f"bench: raw figures in {out_path}", flush=True)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])

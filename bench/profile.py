@@ -1,0 +1,126 @@
+"""Where the time goes: the program's own cost per display tick on the headless machine
+(callgrind, two runs whose difference leaves the start-up out), and, when the Linux program
+is built, a steady-state callgrind profile of it and a perf profile of the X server during
+the same seconds.
+
+    /usr/bin/python3 bench/profile.py OUT_DIR
+"""
+
+import glob
+import os
+import subprocess
+import sys
+import time
+
+from measure import MAPWAIT, ROOT, WORK, HERE
+from session import Session
+
+SHORT, LONG = 1000, 11000
+X11_SECONDS = 10
+
+
+def callgrind_total(out_file):
+    with open(out_file) as f:
+        for line in f:
+            if line.startswith("totals:") or line.startswith("summary:"):
+                return int(line.split()[1])
+    raise RuntimeError("no totals in " + out_file)
+
+
+def annotate(out_file, inclusive, lines=30):
+    command = ["callgrind_annotate", "--threshold=99"]
+    if inclusive:
+        command.append("--inclusive=yes")
+    text = subprocess.run(command + [out_file], capture_output=True, text=True, check=True).stdout
+    body = text.split("file:function", 1)[-1].splitlines()[2 : 2 + lines]
+    return "\n".join(line[:220] for line in body)
+
+
+def headless(out_dir):
+    driver = os.path.join(WORK, "tick_driver")
+    totals = {}
+    for ticks in (SHORT, LONG):
+        out_file = os.path.join(WORK, f"callgrind.headless.{ticks}.out")
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", driver, str(ticks)],
+                       check=True, capture_output=True)
+        totals[ticks] = callgrind_total(out_file)
+    per_tick = (totals[LONG] - totals[SHORT]) / (LONG - SHORT)
+    long_file = os.path.join(WORK, f"callgrind.headless.{LONG}.out")
+    with open(os.path.join(out_dir, "profile-headless.txt"), "w") as f:
+        f.write(f"The program on the headless machine, {LONG} display ticks of 100 ms (callgrind, instructions).\n")
+        f.write(f"Per display tick, start-up left out ({LONG} ticks less {SHORT}): {per_tick:,.0f} instructions.\n")
+        f.write(f"Whole run of {LONG} ticks, start-up included: {totals[LONG]:,} instructions.\n\n")
+        f.write("Most instructions, in the function itself:\n")
+        f.write(annotate(long_file, inclusive=False) + "\n\n")
+        f.write("Most instructions, with what the function calls:\n")
+        f.write(annotate(long_file, inclusive=True) + "\n")
+    print(f"profile: headless: {per_tick:,.0f} instructions per display tick", flush=True)
+
+
+def x11(out_dir):
+    program = os.path.join(ROOT, "build", "linux", "tavrelon")
+    if not os.access(program, os.X_OK):
+        print("profile: Linux program not built", flush=True)
+        return
+    out_file = os.path.join(WORK, "callgrind.x11.out")
+    for old in glob.glob(out_file + "*"):
+        os.remove(old)
+    perf_data = os.path.join(WORK, "perf.xvfb.data")
+    with Session(WORK, os.path.join(HERE, "dbus.conf")) as session:
+        env = session.environment()
+        log = open(os.path.join(WORK, "logs", "profile-x11.log"), "w")
+        launch = subprocess.Popen(
+            [MAPWAIT, "--timeout", "120", "--", "valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
+             program], env=env, cwd=session.home, stdout=subprocess.PIPE, stderr=log, text=True)
+        fields = dict(part.split("=", 1) for part in launch.stdout.readline().split())
+        pid = fields.get("pid")
+        try:
+            time.sleep(3)
+            subprocess.run(["callgrind_control", "-z", pid], check=True, capture_output=True)
+            perf = subprocess.run(
+                ["perf", "record", "-q", "-e", "cpu-clock", "-F", "10000", "-g", "-o", perf_data, "-p",
+                 str(session.xvfb_pid), "--", "sleep", str(X11_SECONDS)], capture_output=True, text=True)
+            subprocess.run(["callgrind_control", "-d", pid], check=True, capture_output=True)
+        finally:
+            launch.terminate()
+            launch.wait(timeout=60)
+            log.close()
+    dumps = sorted(glob.glob(out_file + ".*"), key=os.path.getmtime)
+    dump = next((d for d in dumps if callgrind_total(d) > 0), None) if dumps else None
+    with open(os.path.join(out_dir, "profile-x11.txt"), "w") as f:
+        f.write(f"The Linux program on Xvfb, {X11_SECONDS} s of steady running after start-up.\n\n")
+        if dump:
+            total = callgrind_total(dump)
+            ticks = X11_SECONDS * 10
+            f.write(f"Program (callgrind): {total:,} instructions in {X11_SECONDS} s, "
+                    f"{total / ticks:,.0f} per 100 ms display tick.\n\n")
+            f.write("Most instructions, in the function itself:\n" + annotate(dump, inclusive=False) + "\n\n")
+            f.write("Most instructions, with what the function calls:\n" + annotate(dump, inclusive=True) + "\n\n")
+        else:
+            f.write("Program (callgrind): no dump was written.\n\n")
+        if perf.returncode == 0:
+            report = subprocess.run(["perf", "report", "-i", perf_data, "--stdio", "--no-children", "-g", "none",
+                                     "--sort", "dso,symbol", "--percent-limit", "1"],
+                                    capture_output=True, text=True).stdout
+            samples = next((line.split(":")[1].strip() for line in report.splitlines()
+                            if line.startswith("# Samples:")), "?")
+            lines = [line.rstrip(" -") for line in report.splitlines() if line.strip() and not line.startswith("#")]
+            f.write(f"X server (perf, cpu-clock samples at 10 kHz, {samples} samples) during the same "
+                    f"{X11_SECONDS} s:\n")
+            f.write("\n".join(lines[:30]) + "\n")
+        else:
+            f.write("X server (perf): " + (perf.stderr.strip().splitlines() or ["perf failed"])[-1] + "\n")
+    print("profile: Linux program: " + ("written" if dump else "no dump"), flush=True)
+
+
+def main(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    os.makedirs(os.path.join(WORK, "logs"), exist_ok=True)
+    headless(out_dir)
+    x11(out_dir)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])
