@@ -1,6 +1,7 @@
 // A small helper that the end-to-end tests run in the program's Wine prefix:
 //   probe clock N   the time of day N seconds ahead, formatted as the program formats it
 //   probe state     the program's windows, the text of its edit box and where the focus is
+//   probe close     asks the program's window to close
 //   probe sleep N   another program of the prefix, which lives N seconds unless ended
 #include <windows.h>
 
@@ -60,6 +61,7 @@ int state() {
   ::EnumWindows(count_form, reinterpret_cast<LPARAM>(&forms));
   std::printf("forms=%d visible=%d\n", forms.all, forms.visible);
   if (forms.shown == nullptr) return 1;
+  std::printf("iconic=%d\n", ::IsIconic(forms.shown) ? 1 : 0);
   if (const HWND edit = ::FindWindowExW(forms.shown, nullptr, L"Edit", nullptr)) {
     wchar_t text[512] = {};
     ::SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
@@ -82,15 +84,25 @@ int state() {
 
 }  // namespace
 
+// A close request to the program's window, as the system makes one.
+int close_program() {
+  Forms forms;
+  ::EnumWindows(count_form, reinterpret_cast<LPARAM>(&forms));
+  if (forms.shown == nullptr) return 1;
+  ::PostMessageW(forms.shown, WM_CLOSE, 0, 0);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const int number = argc > 2 ? std::atoi(argv[2]) : 0;
   if (command == "clock") return clock_ahead(number);
   if (command == "state") return state();
+  if (command == "close") return close_program();
   if (command == "sleep") {
     ::Sleep(static_cast<DWORD>(number) * 1000);
     return 0;
   }
-  std::fprintf(stderr, "usage: probe clock N | state | sleep N\n");
+  std::fprintf(stderr, "usage: probe clock N | state | close | sleep N\n");
   return 2;
 }
