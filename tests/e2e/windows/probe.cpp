@@ -2,6 +2,7 @@
 //   probe clock N   the time of day N seconds ahead, formatted as the program formats it
 //   probe state     the program's windows, the text of its edit box and where the focus is
 //   probe close     asks the program's window to close
+//   probe shutdown  the forced shutdown request, as the program makes it
 //   probe sleep N   another program of the prefix, which lives N seconds unless ended
 #include <windows.h>
 
@@ -99,10 +100,15 @@ int main(int argc, char** argv) {
   if (command == "clock") return clock_ahead(number);
   if (command == "state") return state();
   if (command == "close") return close_program();
+  if (command == "shutdown") {
+    ::ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0);
+    ::Sleep(30'000);  // ended long before, if the request is carried out
+    return 0;
+  }
   if (command == "sleep") {
     ::Sleep(static_cast<DWORD>(number) * 1000);
     return 0;
   }
-  std::fprintf(stderr, "usage: probe clock N | state | close | sleep N\n");
+  std::fprintf(stderr, "usage: probe clock N | state | close | shutdown | sleep N\n");
   return 2;
 }

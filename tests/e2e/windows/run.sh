@@ -205,6 +205,22 @@ IMAGE1="229 45"
 
 # --- Scenarios ----------------------------------------------------------------------------
 
+echo "Wine's shutdown request ends the programs of the prefix, and nothing else"
+start_other
+T0=$(now)
+(cd "$WORK" && exec wine "$WORK/probe.exe" shutdown >/dev/null 2>&1) &
+REQUEST_PID=$!
+REQUEST_END=$(wait_end "$REQUEST_PID" 10 "$T0")
+OTHER_END=$(wait_end "$OTHER_PID" 3 "$T0")
+wait "$REQUEST_PID" "$OTHER_PID" 2>/dev/null || true
+check "the requesting program is ended ($REQUEST_END s)" eval '[ "$REQUEST_END" != never ]'
+check "another program of the prefix is ended ($OTHER_END s)" eval '[ "$OTHER_END" != never ]'
+if [ "$FAILED" -ne 0 ]; then
+  echo "Wine does not carry out the shutdown request as these tests expect; stopping here" >&2
+  exit 1
+fi
+stop_all
+
 echo "the window in English, its controls, skins and the close button"
 (xev -root -event substructure >"$WORK/xev.log" 2>&1 &
   echo $! >"$WORK/xev.pid")
