@@ -193,6 +193,9 @@ void start_move(::Window window, int button) {
   int y = 0;
   unsigned int mask = 0;
   XQueryPointer(d, window, &root, &child, &root_x, &root_y, &x, &y, &mask);
+  // A button already released has nothing left to drag; the window manager would wait
+  // for the next press instead and take it away from the window.
+  if (button >= 1 && button <= 5 && (mask & (Button1Mask << (button - 1))) == 0) return;
   // The window manager can only take the pointer once the press's own grab is gone.
   XUngrabPointer(d, CurrentTime);
   send_to_window_manager(window, atom("_NET_WM_MOVERESIZE"), root_x, root_y, kMoveResizeMove, button,
