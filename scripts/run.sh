@@ -40,7 +40,8 @@ done
 [ -n "${DISPLAY:-}" ] || { echo "no display, and no X server could be started" >&2; exit 2; }
 
 echo "no display: running the program on a private X server ($DISPLAY)"
-"$BUILD/tavrelon" &
+# Only for a look: it can reach no logind, so it cannot shut anything down.
+DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/no-bus "$BUILD/tavrelon" &
 PIDS+=($!)
 sleep 2
 import -window root "$SHOT"
