@@ -3,11 +3,14 @@ and writes the raw figures to results.json for report.py.
 
     /usr/bin/python3 bench/measure.py OUT.json
 
-BENCH_ROUNDS (default 3) and BENCH_SECONDS (default 60) shorten a trial run.
+BENCH_ROUNDS (default 3) and BENCH_SECONDS (default 60) shorten a trial run;
+BENCH_LINUX_PROGRAM measures another build of the Linux program (e.g. a trial fix).
 """
 
+import hashlib
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -29,11 +32,37 @@ SECONDS = float(os.environ.get("BENCH_SECONDS", "60"))
 SETTLE_S = 2.0
 
 
-def linux_programs():
+# The files that the program reads from beside itself.
+BESIDE = ("digital.ttf", "tavrelon.stt")
+
+
+def snapshot(program, name):
+    """A copy of the program and the files beside it, so that a rebuild during the run
+    cannot change what the later rounds measure. None when it is not built."""
+    if not os.path.isfile(program):
+        return None
+    folder = os.path.join(WORK, "snapshot", name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for file in (os.path.basename(program), *BESIDE):
+        source = os.path.join(os.path.dirname(program), file)
+        if os.path.isfile(source):
+            shutil.copy2(source, folder)
+    return os.path.join(folder, os.path.basename(program))
+
+
+def identify(path):
+    with open(path, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()[:12]
+    built = time.strftime("%Y-%m-%d %H:%M", time.gmtime(os.path.getmtime(path)))
+    return f"sha256 {digest}, built {built} UTC"
+
+
+def linux_programs(tavrelon):
     """Name, command line; the command's first word missing means "not built"."""
     kshutdown = "/usr/bin/kshutdown"
     return [
-        ("Tavrelon", [os.path.join(ROOT, "build", "linux", "tavrelon")]),
+        ("Tavrelon", [tavrelon]),
         # Test mode: it counts down and shows a message instead of shutting down.
         ("KShutdown", [kshutdown, "--test", "30"]),
         ("FLTK window", [os.path.join(WORK, "fltk_window")]),
@@ -123,10 +152,13 @@ def warm_up(programs, session):
 
 def main(out_path):
     os.makedirs(os.path.join(WORK, "logs"), exist_ok=True)
-    programs = linux_programs()
+    linux_build = os.environ.get("BENCH_LINUX_PROGRAM") or os.path.join(ROOT, "build", "linux", "tavrelon")
+    tavrelon = snapshot(linux_build, "linux") or linux_build
+    programs = linux_programs(tavrelon)
     present = [(name, command) for name, command in programs if os.access(command[0], os.X_OK)]
     results = {
         "machine": machine.describe(ROOT),
+        "linux_program": {"path": linux_build, "id": identify(tavrelon) if os.path.isfile(tavrelon) else None},
         "seconds": SECONDS,
         "settle_s": SETTLE_S,
         "rounds": ROUNDS,
@@ -148,7 +180,10 @@ def main(out_path):
                 results["programs"][name]["rounds"].append(figures)
                 print(" " + ("; ".join(f"{k}={v:.4g}" for k, v in figures.items() if isinstance(v, float))
                              if "error" not in figures else figures["error"]), flush=True)
-        results["windows"] = wine.measure(ROOT, WORK, session, Launch)
+        exe = snapshot(os.path.join(ROOT, "build", "windows", "tavrelon.exe"), "windows")
+        results["windows"] = wine.measure(exe, WORK, session, Launch)
+        if exe:
+            results["windows"]["id"] = identify(exe)
     with open(out_path, "w") as f:
         json.dump(results, f, indent=1)
     print(f"bench: raw figures in {out_path}", flush=True)

@@ -58,7 +58,10 @@ def headless(out_dir):
 
 
 def x11(out_dir):
-    program = os.path.join(ROOT, "build", "linux", "tavrelon")
+    # The copy that the measurements ran, when there is one.
+    program = os.path.join(WORK, "snapshot", "linux", "tavrelon")
+    if not os.access(program, os.X_OK):
+        program = os.environ.get("BENCH_LINUX_PROGRAM") or os.path.join(ROOT, "build", "linux", "tavrelon")
     if not os.access(program, os.X_OK):
         print("profile: Linux program not built", flush=True)
         return

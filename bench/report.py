@@ -10,6 +10,8 @@ import sys
 import chart
 import figures
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 
 def cell(spread, unit):
     if not spread:
@@ -29,6 +31,12 @@ def markdown(results):
                  f"{m['os']}; commit {m['commit']}. {results['rounds']} rounds, the programs one after the other "
                  f"on one Xvfb with no window manager; each program's minute starts {results['settle_s']:g} s after "
                  f"its first map. Median (min–max) of the rounds.")
+    linux = results.get("linux_program", {})
+    if linux.get("id"):
+        lines.append("")
+        path = linux["path"]
+        shown = os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
+        lines.append(f"Linux program: {shown} ({linux['id']}).")
     lines.append("")
     header = ["", *figures.LINUX_ORDER, "Tavrelon / KShutdown"]
     lines.append("| " + " | ".join(header) + " |")
@@ -47,7 +55,8 @@ def markdown(results):
     lines.append("")
 
     windows = results.get("windows", {})
-    lines.append("Windows program (build/windows/tavrelon.exe):")
+    lines.append("Windows program: build/windows/tavrelon.exe"
+                 + (f" ({windows['id']})." if windows.get("id") else "."))
     lines.append("")
     if not windows.get("built"):
         lines.append("not built")

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The bench behind `make bench`: builds its helpers, measures every program that is built
 # on one private Xvfb, writes bench/results/ (table, chart, raw figures, profiles).
-# BENCH_ROUNDS, BENCH_SECONDS and BENCH_WINE_ROUNDS shorten a trial run.
+# BENCH_ROUNDS, BENCH_SECONDS and BENCH_WINE_ROUNDS shorten a trial run; BENCH_RESULTS
+# writes elsewhere, BENCH_LINUX_PROGRAM measures another build of the Linux program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 work=$root/build/bench
-results=$here/results
+results=${BENCH_RESULTS:-$here/results}
 mkdir -p "$work" "$results"
 
 cmake -S "$here" -B "$work" -G Ninja >/dev/null

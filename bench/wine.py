@@ -12,7 +12,7 @@ SYSTEM_DLLS = {
     "kernel32.dll", "msimg32.dll", "msvcrt.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
     "shlwapi.dll", "ucrtbase.dll", "user32.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
 }
-ROUNDS = int(os.environ.get("BENCH_WINE_ROUNDS", "5"))
+ROUNDS = int(os.environ.get("BENCH_WINE_ROUNDS", "7"))
 
 
 def imports(exe):
@@ -24,12 +24,12 @@ def is_system(dll):
     return dll in SYSTEM_DLLS or dll.startswith("api-ms-win-")
 
 
-def measure(root, work, session, launch_class):
-    exe = os.path.join(root, "build", "windows", "tavrelon.exe")
+def measure(exe, work, session, launch_class):
+    """exe: the Windows program, None when it is not built."""
     minimal = os.path.join(work, "win32_minimal.exe")
-    result = {"built": os.path.isfile(exe)}
+    result = {"built": exe is not None}
     if not result["built"]:
-        print(f"bench: Windows program: not built ({exe})", flush=True)
+        print("bench: Windows program: not built (build/windows/tavrelon.exe)", flush=True)
         return result
     result["size_bytes"] = os.path.getsize(exe)
     result["imports"] = imports(exe)
