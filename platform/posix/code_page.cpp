@@ -10,6 +10,8 @@ namespace platform::posix {
 
 namespace {
 
+constexpr int kUtf8 = 65001;
+
 std::string iconv_name(int code_page) {
   switch (code_page) {
     case 65001:
@@ -48,12 +50,12 @@ std::size_t utf8_length(unsigned char c) {
 }
 
 // skip_utf8: whether a bad input skips one UTF-8 character or one byte.
-std::string convert(std::string_view in, const std::string& to, const std::string& from, bool skip_utf8) {
+std::string convert(std::string_view in, int to_code_page, int from_code_page, bool skip_utf8) {
   // Every code page used here keeps ASCII as it is; most texts are nothing else.
   if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(in);
   }
-  const ScopedIconv cd(to, from);
+  const ScopedIconv cd(iconv_name(to_code_page), iconv_name(from_code_page));
   if (!cd.valid()) return std::string(in);
   std::string out;
   out.reserve(in.size() * 2);
@@ -84,11 +86,11 @@ std::string convert(std::string_view in, const std::string& to, const std::strin
 }  // namespace
 
 std::string utf8_to_code_page(std::string_view utf8, int code_page) {
-  return convert(utf8, iconv_name(code_page), "UTF-8", true);
+  return convert(utf8, code_page, kUtf8, true);
 }
 
 std::string code_page_to_utf8(std::string_view bytes, int code_page) {
-  return convert(bytes, "UTF-8", iconv_name(code_page), false);
+  return convert(bytes, kUtf8, code_page, false);
 }
 
 }  // namespace platform::posix

@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <cmath>
 #include <map>
@@ -54,6 +55,7 @@ PictureBoxWidget::PictureBoxWidget(WindowState& window, int control, const Rect&
       image_(w(), h()),
       hdc_(g_next_hdc++) {
   contexts()[hdc_] = this;
+  Fl::add_check(&PictureBoxWidget::paint_if_changed, this);
   // Until the program gives it a colour, the box shows the toolkit's own background.
   uchar r = 0;
   uchar g = 0;
@@ -62,13 +64,38 @@ PictureBoxWidget::PictureBoxWidget(WindowState& window, int control, const Rect&
   clear({r, g, b});
 }
 
-PictureBoxWidget::~PictureBoxWidget() { contexts().erase(hdc_); }
+PictureBoxWidget::~PictureBoxWidget() {
+  Fl::remove_check(&PictureBoxWidget::paint_if_changed, this);
+  contexts().erase(hdc_);
+}
 
 void PictureBoxWidget::clear(Color color) {
+  wanted_.back = color;
+  wanted_.strokes.clear();
+}
+
+void PictureBoxWidget::paint_if_changed(void* box) {
+  auto* const self = static_cast<PictureBoxWidget*>(box);
+  if (!self->painted_ || self->wanted_ != self->shown_) self->paint();
+}
+
+void PictureBoxWidget::paint() {
   draw_offscreen(image_.get(), [&] {
-    fl_color(color.r, color.g, color.b);
+    fl_color(wanted_.back.r, wanted_.back.g, wanted_.back.b);
     fl_rectf(0, 0, w(), h());
+    fl_font(font_.face, font_.size);
+    const int ascent = fl_height() - fl_descent();
+    fl_color(fore_.r, fore_.g, fore_.b);
+    for (const Stroke& stroke : wanted_.strokes) {
+      const Rect& r = stroke.rect;
+      // Left and top aligned: the baseline lies the font's ascent below the rectangle's top.
+      fl_push_clip(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), r.left, r.top + ascent);
+      fl_pop_clip();
+    }
   });
+  shown_ = wanted_;
+  painted_ = true;
   redraw();
 }
 
@@ -82,16 +109,7 @@ int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t
     rect.bottom = rect.top + line_height;
     return line_height;
   }
-  // Left and top aligned: the baseline lies the font's ascent below the rectangle's top.
-  const int ascent = line_height - fl_descent();
-  draw_offscreen(image_.get(), [&] {
-    fl_push_clip(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    fl_font(font_.face, font_.size);
-    fl_color(fore_.r, fore_.g, fore_.b);
-    fl_draw(text.c_str(), length, rect.left, rect.top + ascent);
-    fl_pop_clip();
-  });
-  redraw();
+  wanted_.strokes.push_back({text, rect});
   return line_height;
 }
 
@@ -112,6 +130,11 @@ int PictureBoxWidget::handle(int event) {
   }
 }
 
-void PictureBoxWidget::draw() { fl_copy_offscreen(x(), y(), w(), h(), image_.get(), 0, 0); }
+void PictureBoxWidget::draw() {
+  // A copy from a pixmap would otherwise send back a NoExpose event, waking the program
+  // once more for every repaint. Xlib sends the change only once.
+  XSetGraphicsExposures(fl_display, fl_gc, False);
+  fl_copy_offscreen(x(), y(), w(), h(), image_.get(), 0, 0);
+}
 
 }  // namespace platform::x11

@@ -1,13 +1,18 @@
 #pragma once
 
 // A picture box: a widget that shows its persistent image, an offscreen pixmap of its
-// size into which the program clears and draws.
+// size into which the program clears and draws. What the program clears and draws is
+// kept as a list and painted into the pixmap just before the display is brought up to
+// date, and only when it differs from what the pixmap holds: the clock, cleared and
+// redrawn ten times a second, changes only once.
 
 #include <FL/Fl_Widget.H>
 #include <FL/x.H>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 #include "platform/window_state.h"
@@ -42,12 +47,29 @@ class PictureBoxWidget final : public Fl_Widget {
   void draw() override;
 
  private:
+  struct Stroke {
+    std::string text;
+    Rect rect;
+    friend bool operator==(const Stroke&, const Stroke&) = default;
+  };
+  struct Picture {
+    Color back;
+    std::vector<Stroke> strokes;
+    friend bool operator==(const Picture&, const Picture&) = default;
+  };
+
+  static void paint_if_changed(void* box);
+  void paint();
+
   WindowState& window_;
   int control_;
   ScreenFont font_;
   Color fore_;
   ScopedPixmap image_;
   Hdc hdc_;
+  Picture wanted_;  // cleared and drawn by the program
+  Picture shown_;   // in the pixmap
+  bool painted_ = false;
 };
 
 }  // namespace platform::x11
