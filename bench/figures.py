@@ -9,6 +9,7 @@ REFERENCE = "KShutdown"
 METRICS = [
     ("memory", "Peak resident memory (VmHWM)", "MB", lambda r: r["hwm_kb"] / 1024),
     ("cpu", "CPU over {s} s: program", "ms", lambda r: r["cpu_s"] * 1e3),
+    ("system", "CPU over {s} s: program, of it in the kernel", "ms", lambda r: r["system_s"] * 1e3),
     ("x_cpu", "CPU over {s} s: X server", "ms", lambda r: r["x_cpu_s"] * 1e3),
     ("total_cpu", "CPU over {s} s: program + X server", "ms", lambda r: (r["cpu_s"] + r["x_cpu_s"]) * 1e3),
     ("map", "Start to first window mapped", "ms", lambda r: r["map_ms"]),
@@ -20,7 +21,7 @@ METRICS = [
 
 class Spread:
     def __init__(self, values):
-        self.values = sorted(values)
+        self.values = sorted(v for v in values if v is not None)
         self.median = statistics.median(self.values) if self.values else None
         self.low = self.values[0] if self.values else None
         self.high = self.values[-1] if self.values else None
@@ -29,13 +30,21 @@ class Spread:
         return bool(self.values)
 
 
+def reading(value, figures_of_round):
+    """One figure of one round; None where that run did not record it."""
+    try:
+        return value(figures_of_round)
+    except (KeyError, TypeError):
+        return None
+
+
 def summarise(results):
     """{program: {metric: Spread}}, with an empty dict for a program that did not run."""
     summary = {}
     for name in LINUX_ORDER:
         program = results["programs"].get(name, {})
         rounds = [r for r in program.get("rounds", []) if "error" not in r]
-        summary[name] = {key: Spread([value(r) for r in rounds]) for key, _, _, value in METRICS} if rounds else {}
+        summary[name] = {key: Spread([reading(value, r) for r in rounds]) for key, _, _, value in METRICS} if rounds else {}
     return summary
 
 

@@ -130,7 +130,11 @@ def measure_linux(name, command, session, round_number):
             "hwm_kb": memory["hwm_kb"],
             "rss_kb": memory["rss_kb"],
             "cpu_s": program["cpu_s"],
-            "stat_cpu_s": program["stat_cpu_s"],
+            # The clock-tick split of the same minute, for where the time goes.
+            "user_s": program["user_s"],
+            "system_s": program["system_s"],
+            "x_user_s": server["user_s"],
+            "x_system_s": server["system_s"],
             "x_cpu_s": server["cpu_s"],
             "wakeups_per_s": program["switches"] / SECONDS,
             "x_wakeups_per_s": server["switches"] / SECONDS,
@@ -138,6 +142,12 @@ def measure_linux(name, command, session, round_number):
         }
     finally:
         launch.stop()
+
+
+def wakeup_floor():
+    """CPU microseconds that a bare wake-up every 100 ms costs on this machine."""
+    out = subprocess.run([os.path.join(WORK, "sleeper"), "10"], capture_output=True, text=True, check=True).stdout
+    return float(dict(part.split("=", 1) for part in out.split())["wakeup_us"])
 
 
 def warm_up(programs, session):
@@ -160,6 +170,7 @@ def main(out_path):
         "machine": machine.describe(ROOT),
         "linux_program": {"path": linux_build, "id": identify(tavrelon) if os.path.isfile(tavrelon) else None},
         "seconds": SECONDS,
+        "wakeup_floor_us": [],
         "settle_s": SETTLE_S,
         "rounds": ROUNDS,
         "programs": {name: {"command": command, "built": os.access(command[0], os.X_OK), "rounds": []}
@@ -180,6 +191,9 @@ def main(out_path):
                 results["programs"][name]["rounds"].append(figures)
                 print(" " + ("; ".join(f"{k}={v:.4g}" for k, v in figures.items() if isinstance(v, float))
                              if "error" not in figures else figures["error"]), flush=True)
+            results["wakeup_floor_us"].append(wakeup_floor())
+            print(f"bench: round {round_number}/{ROUNDS}: a bare 100 ms wake-up costs "
+                  f"{results['wakeup_floor_us'][-1]:.1f} µs of CPU", flush=True)
         exe = snapshot(os.path.join(ROOT, "build", "windows", "tavrelon.exe"), "windows")
         results["windows"] = wine.measure(exe, WORK, session, Launch)
         if exe:

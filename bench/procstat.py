@@ -25,7 +25,8 @@ def status_fields(path):
 
 
 def stat_cpu_s(pid):
-    """User + system seconds of the whole process (every thread, live or ended), in clock ticks."""
+    """User and system seconds of the whole process (every thread, live or ended), counted
+    in clock ticks."""
     try:
         with open(f"/proc/{pid}/stat") as f:
             text = f.read()
@@ -33,7 +34,7 @@ def stat_cpu_s(pid):
         return None
     # The command name may hold spaces; the fields after it are space-separated.
     fields = text[text.rindex(")") + 2 :].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+    return int(fields[11]) / CLK_TCK, int(fields[12]) / CLK_TCK
 
 
 def per_task(pid):
@@ -78,10 +79,12 @@ class Sample:
             before = earlier.tasks.get(tid, (0, 0))
             cpu_ns += run_ns - before[0]
             switches += count - before[1]
-        stat = None
+        user = system = None
         if self.stat_cpu_s is not None and earlier.stat_cpu_s is not None:
-            stat = self.stat_cpu_s - earlier.stat_cpu_s
-        return {"cpu_s": cpu_ns / 1e9, "stat_cpu_s": stat, "switches": switches, "threads": len(self.tasks)}
+            user = self.stat_cpu_s[0] - earlier.stat_cpu_s[0]
+            system = self.stat_cpu_s[1] - earlier.stat_cpu_s[1]
+        return {"cpu_s": cpu_ns / 1e9, "user_s": user, "system_s": system, "switches": switches,
+                "threads": len(self.tasks)}
 
 
 def memory_kb(pid):

@@ -1,7 +1,7 @@
 """Where the time goes: the program's own cost per display tick on the headless machine
 (callgrind, two runs whose difference leaves the start-up out), and, when the Linux program
-is built, a steady-state callgrind profile of it and a perf profile of the X server during
-the same seconds.
+is built, callgrind profiles of its start-up and of its steady running, a perf profile of
+the X server during the same seconds, and its resident memory by mapping.
 
     /usr/bin/python3 bench/profile.py OUT_DIR
 """
@@ -57,6 +57,32 @@ def headless(out_dir):
     print(f"profile: headless: {per_tick:,.0f} instructions per display tick", flush=True)
 
 
+def memory_map(pid):
+    """Resident kilobytes by what is mapped (file, or heap, stack, anonymous)."""
+    sizes = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            fields = line.split()
+            if not fields[0].endswith(":") and "-" in fields[0]:
+                name = fields[5] if len(fields) > 5 else "[anonymous]"
+            elif fields[0] == "Rss:":
+                sizes[name] = sizes.get(name, 0) + int(fields[1])
+    return sorted(sizes.items(), key=lambda item: -item[1])
+
+
+def resident(program, session, seconds=3):
+    launch = subprocess.Popen([MAPWAIT, "--", program], env=session.environment(), cwd=session.home,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    fields = dict(part.split("=", 1) for part in launch.stdout.readline().split())
+    try:
+        time.sleep(seconds)
+        return memory_map(int(fields["pid"]))
+    finally:
+        launch.terminate()
+        launch.wait(timeout=30)
+
+
 def x11(out_dir):
     # The copy that the measurements ran, when there is one.
     program = os.path.join(WORK, "snapshot", "linux", "tavrelon")
@@ -78,6 +104,8 @@ def x11(out_dir):
         fields = dict(part.split("=", 1) for part in launch.stdout.readline().split())
         pid = fields.get("pid")
         try:
+            # Part 1: from the start to the first map; part 2: steady running.
+            subprocess.run(["callgrind_control", "-d", pid], check=True, capture_output=True)
             time.sleep(3)
             subprocess.run(["callgrind_control", "-z", pid], check=True, capture_output=True)
             perf = subprocess.run(
@@ -88,19 +116,24 @@ def x11(out_dir):
             launch.terminate()
             launch.wait(timeout=60)
             log.close()
-    dumps = sorted(glob.glob(out_file + ".*"), key=os.path.getmtime)
-    dump = next((d for d in dumps if callgrind_total(d) > 0), None) if dumps else None
+        memory = {"Tavrelon": resident(program, session),
+                  "FLTK window": resident(os.path.join(WORK, "fltk_window"), session)}
+    startup, steady = out_file + ".1", out_file + ".2"
     with open(os.path.join(out_dir, "profile-x11.txt"), "w") as f:
-        f.write(f"The Linux program on Xvfb, {X11_SECONDS} s of steady running after start-up.\n\n")
-        if dump:
-            total = callgrind_total(dump)
+        f.write(f"The Linux program on Xvfb ({program}).\n\n")
+        if os.path.isfile(startup):
+            f.write(f"Start-up to the first map (callgrind): {callgrind_total(startup):,} instructions.\n")
+            f.write("Most instructions, with what the function calls:\n" + annotate(startup, inclusive=True) + "\n")
+            f.write("Most instructions, in the function itself:\n" + annotate(startup, inclusive=False) + "\n\n")
+        if os.path.isfile(steady):
+            total = callgrind_total(steady)
             ticks = X11_SECONDS * 10
-            f.write(f"Program (callgrind): {total:,} instructions in {X11_SECONDS} s, "
-                    f"{total / ticks:,.0f} per 100 ms display tick.\n\n")
-            f.write("Most instructions, in the function itself:\n" + annotate(dump, inclusive=False) + "\n\n")
-            f.write("Most instructions, with what the function calls:\n" + annotate(dump, inclusive=True) + "\n\n")
+            f.write(f"Steady running, {X11_SECONDS} s (callgrind): {total:,} instructions, "
+                    f"{total / ticks:,.0f} per 100 ms display tick.\n")
+            f.write("Most instructions, with what the function calls:\n" + annotate(steady, inclusive=True) + "\n")
+            f.write("Most instructions, in the function itself:\n" + annotate(steady, inclusive=False) + "\n\n")
         else:
-            f.write("Program (callgrind): no dump was written.\n\n")
+            f.write("Steady running (callgrind): no dump was written.\n\n")
         if perf.returncode == 0:
             report = subprocess.run(["perf", "report", "-i", perf_data, "--stdio", "--no-children", "-g", "none",
                                      "--sort", "dso,symbol", "--percent-limit", "1"],
@@ -110,10 +143,16 @@ def x11(out_dir):
             lines = [line.rstrip(" -") for line in report.splitlines() if line.strip() and not line.startswith("#")]
             f.write(f"X server (perf, cpu-clock samples at 10 kHz, {samples} samples) during the same "
                     f"{X11_SECONDS} s:\n")
-            f.write("\n".join(lines[:30]) + "\n")
+            f.write("\n".join(lines[:30]) + "\n\n")
         else:
-            f.write("X server (perf): " + (perf.stderr.strip().splitlines() or ["perf failed"])[-1] + "\n")
-    print("profile: Linux program: " + ("written" if dump else "no dump"), flush=True)
+            f.write("X server (perf): " + (perf.stderr.strip().splitlines() or ["perf failed"])[-1] + "\n\n")
+        for name, mapping in memory.items():
+            total = sum(kb for _, kb in mapping)
+            f.write(f"Resident memory of {name} after 3 s, {total:,} kB, by mapping (largest first):\n")
+            for path, kb in mapping[:15]:
+                f.write(f"  {kb:>7,} kB  {path}\n")
+            f.write("\n")
+    print("profile: Linux program: " + ("written" if os.path.isfile(steady) else "no dump"), flush=True)
 
 
 def main(out_dir):

@@ -42,6 +42,8 @@ def markdown(results):
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "|".join(["---"] + ["--:"] * (len(header) - 1)) + "|")
     for key, label, unit, _ in figures.METRICS:
+        if not any(summary[name] and summary[name][key] for name in figures.LINUX_ORDER):
+            continue  # a figure that this run did not record
         row = [label.format(s=seconds)]
         for name in figures.LINUX_ORDER:
             if not summary[name]:
@@ -53,6 +55,13 @@ def markdown(results):
         row.append("–" if value is None else f"{value:.3g}")
         lines.append("| " + " | ".join(row) + " |")
     lines.append("")
+
+    floor = figures.Spread(results.get("wakeup_floor_us", []))
+    if floor:
+        lines.append(f"The floor on this machine: a process that does nothing but wake every 100 ms spends "
+                     f"{cell(floor, 'µs')} of CPU per wake-up, {floor.median * 600 / 1e3:.0f} ms a minute "
+                     f"at ten wake-ups a second.")
+        lines.append("")
 
     windows = results.get("windows", {})
     lines.append("Windows program: build/windows/tavrelon.exe"
@@ -82,6 +91,23 @@ def markdown(results):
     return "\n".join(lines) + "\n"
 
 
+def update_readme(table):
+    """The README beside the bench shows the latest table, between its two markers."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "README.md")
+    start, end = "<!-- results: written by bench/report.py -->", "<!-- /results -->"
+    try:
+        with open(path) as f:
+            text = f.read()
+    except FileNotFoundError:
+        return
+    if start not in text or end not in text:
+        return
+    head, rest = text.split(start, 1)
+    tail = rest.split(end, 1)[1]
+    with open(path, "w") as f:
+        f.write(head + start + "\n" + table + end + tail)
+
+
 def main(results_path, out_dir):
     with open(results_path) as f:
         results = json.load(f)
@@ -90,6 +116,9 @@ def main(results_path, out_dir):
     with open(os.path.join(out_dir, "results.md"), "w") as f:
         f.write(table)
     chart.draw(results, os.path.join(out_dir, "chart.png"))
+    # Only the bench's own results go into its README, not a trial written elsewhere.
+    if os.path.realpath(out_dir) == os.path.realpath(os.path.join(ROOT, "bench", "results")):
+        update_readme(table)
     print(table)
 
 
