@@ -1,22 +1,39 @@
-"""End-to-end scenarios of the timer, run against the real program on an X server.
+"""End-to-end scenarios of the timer, one list for every program that runs it.
 
-Each scenario states what a user sees and does; the Driver starts the program and reports
-what the system shows. The observables (window size, centring, topmost state, shape,
-caption, pixels of the skin and the read-outs, the shutdown request) are the same for
-every backend, so another Driver can run the same list.
-Usage: scenarios.py BUILD_DIR WORK_DIR POWER_OFF_RECORD [SCREENSHOT_PNG]
+Each scenario states what a user sees and does; a driver starts the program and reports
+what the system shows. The window's size, place, topmost state, shape, caption, pixels of
+the skin and the read-outs are the same for every backend; where the observable differs (what
+"a shutdown" looks like, how a minimised window shows, what a close leaves behind), the
+driver says. A driver provides:
+
+  name, build, work, pictures          its name and folders
+  program_directory(name, font, settings, settings_mode)   a copy of the program with these files beside it
+  launch(directory, locale, env) -> Process    the program, started from its own directory
+  window_of(process) -> window or None         its main window, once shown
+  stop(app), stop_all()
+  icon_sizes                           the sizes of the window's icon pictures
+  prepare_shutdown()                   before a scenario that expects a shutdown
+  shutdown_seen(app) -> bool           whether the system has been asked to shut down
+  after_shutdown(report, app, t0)      what else a shutdown shows on this backend
+  survives_shutdown                    whether the program still runs after one (it does under a stand-in)
+  clock_ahead(locale, seconds) -> text the clock text that many seconds from now
+  minimised(app) -> bool
+  after_close(report, app)             what else the end of the program shows
+  text1(app) -> text or None           the text of Text1, where the backend can read it without input
+  first_showing(report, app), after_tab(report, app)   checks that only this backend can make
+  fault_rows(), fault_env(name)        its own rows of the fault table and their environment
+  reads_any_file                       whether the program reads a file of mode 000 (it runs as root)
 """
 
 import os
 import shutil
-import signal
-import subprocess
-import sys
 import time
 
 from PIL import Image
 
+import harness
 import xsession as xs
+from harness import now, seconds_until, sleep_until
 
 # The window region that the program builds at 96 dpi, CreateRoundRectRgn(0, 0, 241, 107,
 # 16, 24), as the system rasterises it: 240 x 106 pixels, these insets on the corner rows.
@@ -25,14 +42,24 @@ REGION_W, REGION_H = 240, 106
 CLIENT = (245, 112)
 
 # Client pixels of the controls at 96 dpi.
-IMAGE1_MINIMISE = (230, 46)
-IMAGE2_CLOSE = (231, 62)
-IMAGE3_SHUT_DOWN = (12, 48)
-LABEL2_MODE = (28, 45)
+IMAGE1_MINIMISE = (229, 45)
+IMAGE2_CLOSE = (230, 61)
+IMAGE3_SHUT_DOWN = (11, 47)
+IMAGE4_RESTART = (11, 63)
+LABEL2_MODE = (26, 45)
 TEXT1 = (170, 43)
-BARE_PANEL = (120, 84)
-PV = (36, 50, 176, 22)
-PV1 = (36, 37, 91, 12)
+BARE_PANEL = (120, 82)
+# Boxes as left, top, right, bottom (exclusive).
+PV = (36, 50, 212, 72)
+PV1 = (36, 37, 127, 49)
+TEXT1_BOX = (128, 37, 214, 49)
+POINTER_COLUMN = (20, 36, 34, 72)
+NEAR_BLACK = (8, 8, 8)
+# Bare skin, clear of every control: the title band and the band below the well.
+BARE_BOXES = [(16, 0, 224, 34), (40, 74, 200, 92)]
+SKINS = ("skin_green", "skin_big5", "skin_brick")
+# Captions by locale: the settings file's section and the code page it is written in.
+LOCALES = {"en_US.UTF-8": ("En", "cp1252"), "zh_CN.UTF-8": ("Gb", "gbk"), "zh_TW.UTF-8": ("Big5", "big5")}
 
 
 def expected_region():
@@ -59,341 +86,384 @@ def ini_value(path, section, key, encoding):
     return ""
 
 
+def caption_of(d, locale):
+    section, encoding = LOCALES[locale]
+    return ini_value(os.path.join(d.build, "tavrelon.stt"), section, "sh5", encoding)
+
+
+# --- What every driver shares ---------------------------------------------------------------
+
+COPY = "the file as built"
+DIRECTORY = "a directory"
+
+
+class Driver:
+    """The parts of a driver that do not depend on the backend."""
+
+    program = None  # the program's file name in the build folder
+    survives_shutdown = False
+
+    def __init__(self, build, work):
+        self.build, self.work = build, work
+        self.pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "pictures")
+        self.user = harness.as_user_prefix()
+        self.reads_any_file = harness.reads_any_file(self.user)
+        self.home = os.path.join(work, "home")
+        os.makedirs(self.home)
+        harness.give_to_user(self.home, self.user)
+
+    def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
+        """A copy of the program with, beside it, the font and the settings file as asked:
+        COPY, None for no file, DIRECTORY, or the file's bytes."""
+        d = os.path.join(self.work, name)
+        os.makedirs(d)
+        shutil.copy2(os.path.join(self.build, self.program), d)
+        for file, what in (("digital.ttf", font), ("tavrelon.stt", settings)):
+            path = os.path.join(d, file)
+            if what is COPY:
+                shutil.copy2(os.path.join(self.build, file), path)
+            elif what is DIRECTORY:
+                os.mkdir(path)
+            elif what is not None:
+                with open(path, "wb") as f:
+                    f.write(what)
+        if settings_mode is not None:
+            os.chmod(os.path.join(d, "tavrelon.stt"), settings_mode)
+        os.chmod(d, 0o755)
+        return d
+
+    def text1(self, app):
+        return None
+
+    def first_showing(self, r, app):
+        pass
+
+    def after_tab(self, r, app):
+        pass
+
+    def requests(self):
+        return []
+
+
+# --- The program on screen ------------------------------------------------------------------
+
 class App:
-    def __init__(self, process, window):
-        self.process = process
-        self.window = window
+    def __init__(self, process, window, locale):
+        self.process, self.window, self.locale = process, window, locale
 
     def origin(self):
         g = xs.geometry(self.window)
         return g["x"], g["y"]
 
-    def client_to_screen(self, point):
-        x, y = self.origin()
-        return x + point[0], y + point[1]
-
     def click(self, point, **kw):
-        xs.click(*self.client_to_screen(point), **kw)
-
-    def shot(self, path):
         x, y = self.origin()
-        return xs.region_of(xs.screenshot(path), x, y, *CLIENT)
+        xs.click(x + point[0], y + point[1], **kw)
+
+    def panel(self, shot):
+        """This window's client area in a screenshot of the whole screen."""
+        return xs.region_of(shot, *self.origin(), *CLIENT)
+
+    def shot(self, d, name):
+        return self.panel(xs.screenshot(os.path.join(d.work, name + ".png")))
 
     def alive(self):
-        return self.process.poll() is None
+        return harness.alive(self.process)
 
-    def stop(self):
-        if self.alive():
-            self.process.send_signal(signal.SIGTERM)
-            self.process.wait(5)
+    def caption(self):
+        return xs.property_string(self.window, "_NET_WM_NAME")
 
 
-class LinuxDriver:
-    def __init__(self, build, work, record):
-        self.build, self.work, self.record = build, work, record
-
-    def directory(self, font=True, settings=True, settings_text=None):
-        """A program directory of its own: the program, and the files beside it as asked."""
-        d = os.path.join(self.work, f"app{len(os.listdir(self.work))}")
-        os.makedirs(d)
-        shutil.copy2(os.path.join(self.build, "tavrelon"), d)
-        if font:
-            shutil.copy2(os.path.join(self.build, "digital.ttf"), d)
-        if settings_text is not None:
-            with open(os.path.join(d, "tavrelon.stt"), "wb") as f:
-                f.write(settings_text)
-        elif settings:
-            shutil.copy2(os.path.join(self.build, "tavrelon.stt"), d)
-        return d
-
-    def start(self, locale="en_US.UTF-8", directory=None):
-        assert os.environ.get("DBUS_SYSTEM_BUS_ADDRESS", "").startswith("unix:") and \
-            "/run/dbus/system_bus_socket" not in os.environ["DBUS_SYSTEM_BUS_ADDRESS"], "private bus only"
-        directory = directory or os.path.join(self.build)
-        env = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC")
-        process = subprocess.Popen([os.path.join(directory, "tavrelon")], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        mine = lambda: [w for w in xs.windows_of_class("tavrelon", visible_only=True)
-                        if xs.property_cardinals(w, "_NET_WM_PID") == [process.pid]]
-        windows = xs.wait_for(mine, timeout=10)
-        if not windows:
-            process.kill()
-            raise AssertionError(f"no window: {process.stderr.read().decode() if process.poll() is not None else ''}")
-        time.sleep(0.4)  # the first ticks
-        return App(process, windows[0])
-
-    def windows_of(self, app):
-        return [w for w in xs.windows_of_class("tavrelon") if xs.property_cardinals(w, "_NET_WM_PID") == [app.process.pid]]
-
-    def power_offs(self):
-        if not os.path.exists(self.record):
-            return []
-        with open(self.record) as f:
-            return f.read().splitlines()
-
-    def refuse_power_off(self, refuse):
-        flag = self.record + ".refuse"
-        if refuse:
-            open(flag, "w").close()
-        elif os.path.exists(flag):
-            os.remove(flag)
-
-    def clear_power_offs(self):
-        if os.path.exists(self.record):
-            os.remove(self.record)
+def start(d, locale="en_US.UTF-8", directory=None, env=None, settle=0.6):
+    """The program, with its window shown and its first ticks drawn."""
+    process = d.launch(directory or d.build, locale, env)
+    window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=15)
+    if not window or window == "ended":
+        d.stop_all()
+        raise AssertionError("the program's window did not come up")
+    time.sleep(settle)
+    return App(process, window, locale)
 
 
-# --- Checks -------------------------------------------------------------------------------
-
-class Failure(Exception):
-    pass
+def pixels(image, box):
+    return list(image.crop(box).getdata())
 
 
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
+def share(image, box, colour):
+    values = pixels(image, box)
+    return sum(1 for c in values if c == colour) / len(values)
 
 
-def skin_distance(shot, skin_png):
-    """Mean difference over the skin's rows above the display well, inside the rounding."""
-    skin = Image.open(skin_png).convert("RGB")
-    total, count = 0, 0
-    for y in range(14, 34):
-        for x in range(10, 230, 3):
-            a, b = shot.getpixel((x, y)), skin.getpixel((x, y))
-            total += sum(abs(p - q) for p, q in zip(a, b))
-            count += 3
-    return total / count
+def white_in_pv(image):
+    return sum(1 for r, g, b in pixels(image, PV) if min(r, g, b) > 200)
 
 
-def nearest_skin(shot, pictures):
-    distances = {name: skin_distance(shot, os.path.join(pictures, name + ".png"))
-                 for name in ("skin_green", "skin_big5", "skin_brick")}
+def orange_in_pv1(image):
+    return sum(1 for r, g, b in pixels(image, PV1) if r > 200 and 60 < g < 190 and b < 90)
+
+
+def differs(a, b, box):
+    return a.crop(box).tobytes() != b.crop(box).tobytes()
+
+
+def corners(image):
+    return max(sum(image.getpixel((x, y))) // 3 for x in (0, REGION_W) for y in (0, REGION_H))
+
+
+def nearest_skin(d, image):
+    """The skin picture that the bare skin matches best, and the mean difference per channel."""
+    distances = {}
+    for name in SKINS:
+        picture = Image.open(os.path.join(d.pictures, name + ".png")).convert("RGB")
+        total = count = 0
+        for box in BARE_BOXES:
+            for p, q in zip(pixels(image, box), pixels(picture, box)):
+                total += abs(p[0] - q[0]) + abs(p[1] - q[1]) + abs(p[2] - q[2])
+                count += 3
+        distances[name] = total / count
     best = min(distances, key=distances.get)
     return best, distances[best]
 
 
-def area(image, box):
-    return image.crop((box[0], box[1], box[0] + box[2], box[1] + box[3])).tobytes()
+def check_skin(r, d, image, want, label):
+    name, distance = nearest_skin(d, image)
+    r.check(f"{label}: the {want.split('_')[1]} skin", name == want and distance < 4, f"{name} ({distance:.1f})")
+
+
+def check_ticking(r, d, app, label="", first=None):
+    """Both read-outs change: the elapsed one within a few tenths, the clock within a second."""
+    a = first or app.shot(d, "tick-a")
+    time.sleep(1.1)
+    b = app.shot(d, "tick-b")
+    r.check(f"{label}the elapsed read-out changes", differs(a, b, PV))
+    r.check(f"{label}the clock read-out changes", differs(a, b, PV1))
+    return b
+
+
+def type_target(app, text):
+    """Clicks into Text1 and replaces its text."""
+    app.click(TEXT1)
+    xs.key("End", "shift+Home")
+    xs.type_text(text)
+
+
+def copy_text1(app):
+    """Text1's whole text, as copying it to the clipboard hands it over."""
+    app.click(TEXT1)
+    xs.key("End", "shift+Home", "ctrl+c")
+    return harness.wait_for(lambda: xs.clipboard_text(), timeout=5)
+
+
+def tooltip_shows(app, point):
+    """Hovering over a control long enough for its tool tip: whether a tip window appeared."""
+    x, y = app.origin()
+    xs.move_pointer(x + BARE_PANEL[0], y + BARE_PANEL[1])
+    time.sleep(0.4)
+    before = xs.viewable_top_windows()
+    xs.move_pointer(x + point[0], y + point[1])
+    time.sleep(0.2)
+    xs.move_pointer(x + point[0] + 1, y + point[1] + 1)
+    time.sleep(1.5)
+    return xs.viewable_top_windows() > before
+
+
+def frozen(d, app):
+    a = app.shot(d, "frozen-a")
+    time.sleep(0.5)
+    return not differs(a, app.shot(d, "frozen-b"), PV)
+
+
+def pointer_moves(d, app):
+    """A click on Label2 moves the mode pointer, and the window shows it at once."""
+    before = app.shot(d, "pointer-a")
+    app.click(LABEL2_MODE)
+    return harness.wait_for(lambda: differs(before, app.shot(d, "pointer-b"), POINTER_COLUMN), timeout=0.5, step=0.1)
+
+
+def wait_end(app, t0, limit):
+    return seconds_until(lambda: not app.alive(), t0, limit)
+
+
+def check_shutdown_between(r, d, app, t0, earliest, latest, what):
+    """No shutdown before `earliest` seconds after t0, one by `latest`."""
+    sleep_until(t0, earliest - 0.4)
+    r.check(f"{what}: no shutdown before the target", not d.shutdown_seen(app))
+    end = seconds_until(lambda: d.shutdown_seen(app), t0, latest - (now() - t0) + 1.0)
+    r.note(f"the shutdown came {end if end is None else round(end, 2)} s after the start of timing")
+    r.check(f"{what}: the shutdown comes after the target", end is not None and end >= earliest, f"{end}")
+    r.check(f"{what}: at the first check after it", end is not None and end <= latest, f"{end}")
+    d.after_shutdown(r, app, t0)
 
 
 # --- Scenarios ----------------------------------------------------------------------------
 
-def shown_once_topmost_centred_and_shaped(d, ctx):
-    app = d.start("en_US.UTF-8")
-    try:
-        g = xs.geometry(app.window)
-        sw, sh = xs.screen_size()
-        expect((g["width"], g["height"]) == CLIENT, f"client area {g['width']}x{g['height']}")
-        expect((g["x"], g["y"]) == ((sw - CLIENT[0]) // 2, (sh - CLIENT[1]) // 2), f"not centred: {g}")
-        expect(len(d.windows_of(app)) == 1, "the loader window must never exist on screen")
-        expect("_NET_WM_STATE_ABOVE" in (xs.property_text(app.window, "_NET_WM_STATE") or ""), "not topmost")
-        expect(xs.property_text(app.window, "WM_CLASS") == '"tavrelon", "Tavrelon"', "WM_CLASS")
-        icon = xs.property_cardinals(app.window, "_NET_WM_ICON")
-        expect(icon[:2] == [32, 32] and len(icon) == 2 + 32 * 32, "the power icon")
-        region = expected_region()
-        expect(xs.shape_pixels(app.window) == region, "bounding shape differs from the system's region")
-        expect(xs.shape_pixels(app.window, xs.SHAPE_INPUT) == region, "input shape differs")
-    finally:
-        app.stop()
-
-
-def caption_and_skin_follow_the_locale(d, ctx):
-    for locale, section, encoding, skin in (("en_US.UTF-8", "En", "cp1252", "skin_green"),
-                                            ("zh_CN.UTF-8", "Gb", "gbk", "skin_green"),
-                                            ("zh_TW.UTF-8", "Big5", "big5", "skin_big5")):
-        app = d.start(locale)
-        try:
-            want = ini_value(os.path.join(d.build, "tavrelon.stt"), section, "sh5", encoding)
-            got = xs.property_string(app.window, "_NET_WM_NAME")
-            expect(got == want, f"{locale}: caption {got!r}, want {want!r}")
-            shot = app.shot(os.path.join(d.work, "locale.png"))
-            name, distance = nearest_skin(shot, ctx["pictures"])
-            expect(name == skin and distance < 4, f"{locale}: skin {name} ({distance:.1f})")
-            if locale.startswith("en_US") and ctx.get("screenshot"):
-                save_screenshot(app, shot, ctx["screenshot"])
-        finally:
-            app.stop()
-
-
-def read_outs_change(d, ctx):
-    app = d.start()
-    try:
-        a = app.shot(os.path.join(d.work, "a.png"))
-        time.sleep(0.45)
-        b = app.shot(os.path.join(d.work, "b.png"))
-        time.sleep(1.1)
-        c = app.shot(os.path.join(d.work, "c.png"))
-        expect(area(a, PV) != area(b, PV), "the elapsed read-out stands still")
-        expect(area(a, PV1) != area(c, PV1), "the clock stands still")
-        expect(len(set(area(a, PV))) > 2, "nothing drawn in the elapsed read-out")
-    finally:
-        app.stop()
-
-
-def type_target(app, text):
-    app.click(TEXT1)
-    xs.key("ctrl+a")
-    xs.key("BackSpace")
-    xs.type_text(text)
-
-
-def elapsed_mode_match_requests_the_shutdown(d, ctx):
-    d.clear_power_offs()
-    app = d.start()
-    try:
-        type_target(app, "00:00:05")
-        expect(d.power_offs() == [], "asked before the target")
-        expect(xs.wait_for(d.power_offs, timeout=8), "no shutdown request at 00:00:05")
-        expect(d.power_offs() == ["PowerOff interactive=false"], f"requests: {d.power_offs()}")
-        expect(app.alive(), "the program ends itself")
-    finally:
-        app.stop()
-
-
-def clock_mode_match_requests_the_shutdown(d, ctx):
-    d.clear_power_offs()
-    app = d.start("C")  # %X in the C locale: 13:05:09
-    try:
-        app.click(LABEL2_MODE)
-        target_time = time.time() + 5
-        type_target(app, time.strftime("%H:%M:%S", time.gmtime(target_time)))
-        expect(xs.wait_for(d.power_offs, timeout=9), "no shutdown request at the clock time")
-        expect(time.time() >= target_time - 1, "asked before the clock reached the target")
-    finally:
-        app.stop()
-
-
-def image3_shuts_down_at_once_and_a_refusal_changes_nothing(d, ctx):
-    d.clear_power_offs()
-    app = d.start()
-    try:
-        app.click(IMAGE3_SHUT_DOWN)
-        expect(xs.wait_for(d.power_offs, timeout=3) == ["PowerOff interactive=false"], "no request")
-        d.refuse_power_off(True)
-        app.click(IMAGE3_SHUT_DOWN)
-        expect(xs.wait_for(lambda: len(d.power_offs()) == 2, timeout=3), "no second request")
-        expect(d.power_offs()[1].endswith("refused"), "the stand-in did not refuse")
-        a = app.shot(os.path.join(d.work, "a.png"))
+def the_window_in_english(d, r):
+    """The window in English: shown once, its place, shape, read-outs, controls, skins, close"""
+    d.begin()
+    with xs.MapEvents() as maps:
+        app = start(d)
+    # The hidden loader window must never be mapped.
+    r.check("one window mapped, once", maps.count == 1, f"{maps.count} maps")
+    d.first_showing(r, app)
+    g = xs.geometry(app.window)
+    sw, sh = xs.screen_size()
+    r.check("245 x 112", (g["width"], g["height"]) == CLIENT, f"{g['width']}x{g['height']}")
+    r.check("centred", (g["x"], g["y"]) == ((sw - CLIENT[0]) // 2, (sh - CLIENT[1]) // 2), f"{g['x']},{g['y']}")
+    r.check("topmost", "_NET_WM_STATE_ABOVE" in (xs.property_text(app.window, "_NET_WM_STATE") or ""))
+    r.check("the power icon", xs.icon_sizes(app.window) == d.icon_sizes, f"{xs.icon_sizes(app.window)}")
+    # The system's rounded region leaves out its last column and row, as CreateRoundRectRgn does.
+    r.check("shaped to the system's rounded region", xs.shape_pixels(app.window) == expected_region())
+    shot = app.shot(d, "english")
+    r.check("the rounded corners are cut away", corners(shot) <= 40, f"{corners(shot)}")
+    r.check("the caption is the En section's", app.caption() == caption_of(d, "en_US.UTF-8"), f"{app.caption()!r}")
+    check_skin(r, d, shot, "skin_green", "English")
+    r.check("the elapsed read-out is drawn", white_in_pv(shot) >= 200, f"{white_in_pv(shot)} white pixels")
+    r.check("the clock read-out is drawn", orange_in_pv1(shot) >= 30, f"{orange_in_pv1(shot)} orange pixels")
+    r.check("near-black under Pv", share(shot, PV, NEAR_BLACK) >= 0.5, f"{share(shot, PV, NEAR_BLACK):.2f}")
+    r.check("near-black under Text1", share(shot, TEXT1_BOX, NEAR_BLACK) >= 0.5)
+    check_ticking(r, d, app, first=shot)
+    d.save_screenshot(app, shot)
+    r.check("Image3 shows its tool tip", tooltip_shows(app, IMAGE3_SHUT_DOWN))
+    d.after_tab(r, app)
+    seen = []
+    for _ in range(2):
+        app.click(BARE_PANEL, repeat=2)
         time.sleep(0.5)
-        b = app.shot(os.path.join(d.work, "b.png"))
-        expect(app.alive() and area(a, PV) == area(b, PV), "after a request the read-outs stay frozen")
-    finally:
-        d.refuse_power_off(False)
-        app.stop()
+        seen.append(nearest_skin(d, app.shot(d, "swap"))[0])
+    r.check("a double-click brings the brick skin, a second one the green back", seen == ["skin_brick", "skin_green"],
+            f"{seen}")
+    x0, y0 = app.origin()
+    xs.press_and_drag(x0 + BARE_PANEL[0], y0 + BARE_PANEL[1], 50, 30)
+    moved = harness.wait_for(lambda: app.origin() == (x0 + 50, y0 + 30), timeout=2)
+    r.check("a drag on the bare skin moves the window", moved, f"to {app.origin()}")
+    x1, y1 = app.origin()
+    xs.press_and_drag(x1 + 100, y1 + 60, -50, -30)
+    back = harness.wait_for(lambda: app.origin() == (x0, y0), timeout=2)
+    r.check("a drag on Pv moves it back", back, f"to {app.origin()}")
+    t0 = now()
+    app.click(IMAGE2_CLOSE)
+    end = wait_end(app, t0, 3)
+    r.check(f"the close button ends the program ({end and round(end, 2)} s)", end is not None)
+    d.after_close(r, app)
+    d.stop_all()
 
 
-def close_button_and_close_request_end_the_program(d, ctx):
-    for close in (lambda app: app.click(IMAGE2_CLOSE), lambda app: xs.close_request(app.window)):
-        app = d.start()
-        try:
-            close(app)
-            expect(xs.wait_for(lambda: not app.alive(), timeout=5), "still running")
-            expect(app.process.returncode == 0, f"exit code {app.process.returncode}")
-        finally:
-            app.stop()
+def elapsed_mode(d, r):
+    """Elapsed mode: a target a few seconds after a restart of timing"""
+    d.begin()
+    app = start(d)
+    t0 = now()
+    app.click(IMAGE4_RESTART)  # timing restarts: elapsed 00:00:04 comes 4 s from here
+    type_target(app, "00:00:04")
+    text = d.text1(app)
+    if text is not None:
+        r.check("the target is typed", text == "00:00:04", f"{text!r}")
+    # The read-out rounds to whole seconds, so 00:00:04 shows from 3.5 s on; the first check
+    # after that comes within 0.8 s. The tick counter is refreshed every few tens of
+    # milliseconds, and the click and the display tick take their time: 0.15 s either side.
+    check_shutdown_between(r, d, app, t0, 3.35, 4.75, "elapsed")
+    d.stop_all()
 
 
-def double_click_swaps_the_skin_and_back(d, ctx):
-    app = d.start("en_US.UTF-8")
-    try:
-        seen = []
-        for _ in range(2):
-            app.click(BARE_PANEL, repeat=2)
-            time.sleep(0.5)
-            seen.append(nearest_skin(app.shot(os.path.join(d.work, "swap.png")), ctx["pictures"])[0])
-        expect(seen == ["skin_brick", "skin_green"], f"skins after each double-click: {seen}")
-    finally:
-        app.stop()
+def clock_mode(d, r):
+    """Clock mode: after a click on the pointer column, a clock text a few seconds ahead"""
+    d.begin()
+    app = start(d)
+    app.click(LABEL2_MODE)
+    t0 = now()
+    target = d.clock_ahead(app.locale, 5)  # its second begins between 4 and 5 s from t0
+    type_target(app, target)
+    text = d.text1(app)
+    if text is not None:
+        r.check(f"the target is typed ({target})", text == target, f"{text!r}")
+    check_shutdown_between(r, d, app, t0, 3.9, 7.0, "clock")
+    d.stop_all()
 
 
-def a_press_on_the_panel_moves_the_window(d, ctx):
-    app = d.start()
-    try:
-        x0, y0 = app.origin()
-        xs.press_and_drag(x0 + BARE_PANEL[0], y0 + BARE_PANEL[1], 80, 50)
-        moved = xs.wait_for(lambda: app.origin() != (x0, y0), timeout=3)
-        x1, y1 = app.origin()
-        expect(moved and abs(x1 - x0 - 80) <= 2 and abs(y1 - y0 - 50) <= 2, f"from {(x0, y0)} to {(x1, y1)}")
-    finally:
-        app.stop()
+def image3_shuts_down_now(d, r):
+    """Image3: shutting down now"""
+    d.begin()
+    app = start(d)
+    t0 = now()
+    app.click(IMAGE3_SHUT_DOWN)
+    end = seconds_until(lambda: d.shutdown_seen(app), t0, 3)
+    r.check(f"the shutdown is asked for at once ({end and round(end, 2)} s)", end is not None)
+    d.after_shutdown(r, app, t0)
+    if d.survives_shutdown:
+        r.check("the read-outs stay frozen", frozen(d, app))
+        requests = len(d.requests())
+        app.click(IMAGE3_SHUT_DOWN)
+        r.check("a second click asks again", harness.wait_for(lambda: len(d.requests()) == requests + 1, timeout=3))
+    d.stop_all()
 
 
-def minimise_iconifies_and_keeps_running(d, ctx):
-    app = d.start()
-    try:
-        app.click(IMAGE1_MINIMISE)
-        hidden = xs.wait_for(lambda: "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or ""))
-        expect(hidden and xs.geometry(app.window)["state"] != "IsViewable", "not minimised")
-        time.sleep(0.5)
-        expect(app.alive(), "ended when minimised")
-    finally:
-        app.stop()
+def simplified_chinese_minimise_and_close_request(d, r):
+    """Simplified Chinese; minimising; a close request from outside"""
+    d.begin()
+    app = start(d, "zh_CN.UTF-8")
+    r.check("the caption is the Gb section's", app.caption() == caption_of(d, "zh_CN.UTF-8"), f"{app.caption()!r}")
+    check_skin(r, d, app.shot(d, "gb"), "skin_green", "Simplified Chinese")
+    app.click(IMAGE1_MINIMISE)
+    r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
+    time.sleep(0.5)
+    r.check("the program keeps running when minimised", app.alive())
+    t0 = now()
+    xs.close_request(app.window)
+    end = wait_end(app, t0, 3)
+    r.check(f"a close request ends the program ({end and round(end, 2)} s)", end is not None)
+    d.after_close(r, app)
+    d.stop_all()
 
 
-def without_font_or_settings_the_window_still_comes_up(d, ctx):
-    app = d.start(directory=d.directory(font=False))
-    try:
-        a = app.shot(os.path.join(d.work, "a.png"))
-        time.sleep(0.45)
-        b = app.shot(os.path.join(d.work, "b.png"))
-        expect(area(a, PV) != area(b, PV), "without the font the read-out must still run")
-        expect(len(d.windows_of(app)) == 1, "a message window appeared")
-    finally:
-        app.stop()
-    app = d.start(directory=d.directory(settings=False))
-    try:
-        expect(xs.property_string(app.window, "_NET_WM_NAME") == "", "without settings the caption is empty")
-        expect(len(d.windows_of(app)) == 1, "a message window appeared")
-    finally:
-        app.stop()
+def traditional_chinese(d, r):
+    """Traditional Chinese"""
+    app = start(d, "zh_TW.UTF-8")
+    r.check("the caption is the Big5 section's", app.caption() == caption_of(d, "zh_TW.UTF-8"), f"{app.caption()!r}")
+    check_skin(r, d, app.shot(d, "big5"), "skin_big5", "Traditional Chinese")
+    d.stop_all()
 
 
 def save_screenshot(app, shot, path):
     """The panel as the user sees it: the skin's pixels inside the window's shape."""
-    region = xs.shape_pixels(app.window)
     out = Image.new("RGBA", (REGION_W, REGION_H), (0, 0, 0, 0))
-    for (x, y) in region:
+    for (x, y) in xs.shape_pixels(app.window):
         if x < REGION_W and y < REGION_H:
             out.putpixel((x, y), shot.getpixel((x, y)) + (255,))
     out.save(path)
 
 
+def without_font_and_settings(d, r):
+    """Without the font file and the settings file"""
+    app = start(d, directory=d.program_directory("bare", font=None, settings=None))
+    g = xs.geometry(app.window)
+    r.check("the window still comes up", (g["width"], g["height"]) == CLIENT, f"{g['width']}x{g['height']}")
+    text = d.text1(app)
+    if text is not None:
+        r.check("Text1 reads the layout's text", text == "12:00:00", f"{text!r}")
+    r.check("the caption is empty", (app.caption() or "") == "", f"{app.caption()!r}")
+    r.check("Image3 has no tool tip", not tooltip_shows(app, IMAGE3_SHUT_DOWN))
+    r.check("Label2 has no tool tip", not tooltip_shows(app, LABEL2_MODE))
+    shot = app.shot(d, "bare")
+    r.check("the read-outs are drawn in a substitute face", white_in_pv(shot) >= 50, f"{white_in_pv(shot)}")
+    check_ticking(r, d, app, first=shot)
+    d.stop_all()
+
+
 SCENARIOS = [
-    shown_once_topmost_centred_and_shaped,
-    caption_and_skin_follow_the_locale,
-    read_outs_change,
-    elapsed_mode_match_requests_the_shutdown,
-    clock_mode_match_requests_the_shutdown,
-    image3_shuts_down_at_once_and_a_refusal_changes_nothing,
-    close_button_and_close_request_end_the_program,
-    double_click_swaps_the_skin_and_back,
-    a_press_on_the_panel_moves_the_window,
-    minimise_iconifies_and_keeps_running,
-    without_font_or_settings_the_window_still_comes_up,
+    the_window_in_english,
+    elapsed_mode,
+    clock_mode,
+    image3_shuts_down_now,
+    simplified_chinese_minimise_and_close_request,
+    traditional_chinese,
+    without_font_and_settings,
 ]
 
 
-def main():
-    build, work, record = sys.argv[1:4]
-    ctx = {"pictures": os.path.join(os.path.dirname(__file__), "..", "..", "..", "ui", "pictures"),
-           "screenshot": sys.argv[4] if len(sys.argv) > 4 else None}
-    driver = LinuxDriver(build, work, record)
+def main(driver, report=None):
+    """Runs every scenario; TAVRELON_E2E_ONLY=part-of-a-name picks some."""
+    report = report or harness.Report()
     only = os.environ.get("TAVRELON_E2E_ONLY")
-    failed = 0
     for scenario in SCENARIOS:
-        if only and only not in scenario.__name__:
-            continue
-        started = time.monotonic()
-        try:
-            scenario(driver, ctx)
-            print(f"ok    {scenario.__name__} ({time.monotonic() - started:.1f} s)")
-        except (Failure, AssertionError, RuntimeError) as e:
-            failed += 1
-            print(f"FAIL  {scenario.__name__}: {e}")
-    print("all scenarios passed" if failed == 0 else f"{failed} scenario(s) failed")
-    return 1 if failed else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+        if not only or only in scenario.__name__:
+            report.run(scenario, driver, report)
+    return report.summary()

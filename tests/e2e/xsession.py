@@ -1,7 +1,8 @@
 """Driving and observing X windows from outside, for the end-to-end tests.
 
-Only X11 tools and Xlib itself: xdotool for input, xprop and xwininfo for properties,
-ImageMagick's import for screenshots, and libXext through ctypes for window shapes.
+Only X11 tools and Xlib itself: Xvfb for a private server, xdotool for input, xprop and
+xwininfo for properties, xev for map events, xclip for the clipboard, ImageMagick's import
+for screenshots, and libX11/libXext through ctypes for properties and window shapes.
 Nothing here knows the program; any X client can be examined with it.
 """
 
@@ -14,6 +15,8 @@ import time
 
 from PIL import Image
 
+import harness
+
 
 def _run(*args, check=True):
     result = subprocess.run(args, capture_output=True, text=True)
@@ -22,40 +25,65 @@ def _run(*args, check=True):
     return result.stdout
 
 
+# --- A private server -------------------------------------------------------------------
+
+def start_server(work, size, dpi=None, first=41):
+    """Xvfb on the first free display number from `first` on; sets DISPLAY. Never touches a
+    server that it did not start."""
+    for n in range(first, 100):
+        if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            continue
+        args = ["Xvfb", f":{n}", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"]
+        if dpi:
+            args += ["-dpi", str(dpi)]
+        with open(os.path.join(work, "xvfb.log"), "w") as log:
+            server = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT)
+        up = lambda: subprocess.run(["xdpyinfo", "-display", f":{n}"], capture_output=True).returncode == 0
+        if harness.wait_for(lambda: up() or server.poll() is not None, timeout=5, step=0.1) and up():
+            os.environ["DISPLAY"] = f":{n}"
+            return server
+        server.kill()
+        server.wait()
+    harness.fail_setup("no X server could be started")
+
+
+# --- Windows and their properties -----------------------------------------------------------
+
 def windows_of_class(wm_class, visible_only=False):
     args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--class", wm_class]
-    out = _run(*args, check=False)
-    return [int(w) for w in out.split()]
-
-
-def wait_for(condition, timeout=10.0, step=0.05):
-    """Polls until condition() is truthy; returns its last value."""
-    deadline = time.monotonic() + timeout
-    value = condition()
-    while not value and time.monotonic() < deadline:
-        time.sleep(step)
-        value = condition()
-    return value
+    return [int(w) for w in _run(*args, check=False).split()]
 
 
 def geometry(window):
     """Absolute position, size and map state of a window."""
     out = _run("xwininfo", "-id", str(window))
-    field = lambda name: re.search(rf"{name}:\s+(-?\d+)", out).group(1)
-    state = re.search(r"Map State:\s+(\w+)", out).group(1)
+    field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", out).group(1))
     return {
-        "x": int(field("Absolute upper-left X")),
-        "y": int(field("Absolute upper-left Y")),
-        "width": int(field("Width")),
-        "height": int(field("Height")),
-        "state": state,
+        "x": field("Absolute upper-left X"),
+        "y": field("Absolute upper-left Y"),
+        "width": field("Width"),
+        "height": field("Height"),
+        "state": re.search(r"Map State:\s+(\w+)", out).group(1),
     }
 
 
 def screen_size():
-    out = _run("xdpyinfo")
-    w, h = re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups()
+    w, h = re.search(r"dimensions:\s+(\d+)x(\d+)", _run("xdpyinfo")).groups()
     return int(w), int(h)
+
+
+def viewable_top_windows():
+    """How many children of the root window are mapped and viewable (tool tips among them)."""
+    children = re.findall(r"^\s+(0x[0-9a-f]+)", _run("xwininfo", "-root", "-children"), re.M)
+    count = 0
+    for w in children:
+        if "IsViewable" in _run("xwininfo", "-id", w, check=False):
+            count += 1
+    return count
+
+
+def window_manager_runs():
+    return "window id" in _run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
 
 
 def property_text(window, name):
@@ -66,45 +94,62 @@ def property_text(window, name):
     return out.split("=", 1)[1].strip()
 
 
-def property_string(window, name):
-    """A text property of 8-bit items, decoded as UTF-8; None when it is not set."""
-    display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+def _property(window, name, item):
+    """The items of a property as Xlib hands them over (32-bit items one long each), or None."""
+    display = _open()
     try:
         atom = _xlib.XInternAtom(display, name.encode(), 0)
         actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
         count, after = ctypes.c_ulong(), ctypes.c_ulong()
-        data = ctypes.POINTER(ctypes.c_ubyte)()
+        data = ctypes.POINTER(item)()
         status = _xlib.XGetWindowProperty(display, window, atom, 0, 1 << 20, 0, 0, ctypes.byref(actual_type),
                                           ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
                                           ctypes.byref(data))
         if status != 0 or actual_type.value == 0:
             return None
-        raw = bytes(data[i] for i in range(count.value)) if data else b""
+        wanted = 8 if item is ctypes.c_ubyte else 32
+        values = [data[i] for i in range(count.value)] if data and actual_format.value == wanted else []
         if data:
             _xlib.XFree(data)
-        return raw.decode("utf-8", "replace")
-    finally:
-        _xlib.XCloseDisplay(display)
-
-
-def property_cardinals(window, name):
-    """A property of 32-bit items (as Xlib hands them over, one long each); [] when unset."""
-    display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
-    try:
-        atom = _xlib.XInternAtom(display, name.encode(), 0)
-        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
-        count, after = ctypes.c_ulong(), ctypes.c_ulong()
-        data = ctypes.POINTER(ctypes.c_ulong)()
-        status = _xlib.XGetWindowProperty(display, window, atom, 0, 1 << 20, 0, 0, ctypes.byref(actual_type),
-                                          ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
-                                          ctypes.byref(data))
-        if status != 0 or not data:
-            return []
-        values = [data[i] for i in range(count.value)] if actual_format.value == 32 else []
-        _xlib.XFree(data)
         return values
     finally:
         _xlib.XCloseDisplay(display)
+
+
+def property_string(window, name):
+    """A text property of 8-bit items, decoded as UTF-8; None when it is not set."""
+    items = _property(window, name, ctypes.c_ubyte)
+    return None if items is None else bytes(items).decode("utf-8", "replace")
+
+
+def property_cardinals(window, name):
+    """A property of 32-bit items; [] when unset."""
+    return _property(window, name, ctypes.c_ulong) or []
+
+
+def icon_sizes(window):
+    """The sizes of the pictures in _NET_WM_ICON, in their order."""
+    data, sizes = property_cardinals(window, "_NET_WM_ICON"), []
+    while len(data) >= 2:
+        w, h = data[0], data[1]
+        sizes.append((w, h))
+        data = data[2 + w * h:]
+    return sizes
+
+
+class MapEvents:
+    """Counts the MapNotify events of the root's children while the block runs (xev)."""
+
+    def __enter__(self):
+        self._xev = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        time.sleep(0.3)  # xev has selected its events
+        return self
+
+    def __exit__(self, *exc):
+        self._xev.terminate()
+        out = self._xev.communicate()[0]
+        self.count = len(re.findall(r"^MapNotify", out, re.M))
 
 
 # --- Shapes through Xlib ----------------------------------------------------------------
@@ -132,11 +177,16 @@ SHAPE_BOUNDING = 0
 SHAPE_INPUT = 2
 
 
-def shape_pixels(window, kind=SHAPE_BOUNDING):
-    """The set of (x, y) pixels of a window's shape, as the X server holds it."""
+def _open():
     display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
     if not display:
         raise RuntimeError("cannot open the display")
+    return display
+
+
+def shape_pixels(window, kind=SHAPE_BOUNDING):
+    """The set of (x, y) pixels of a window's shape, as the X server holds it."""
+    display = _open()
     try:
         count, ordering = ctypes.c_int(), ctypes.c_int()
         rects = _xext.XShapeGetRectangles(display, window, kind, ctypes.byref(count), ctypes.byref(ordering))
@@ -179,6 +229,7 @@ def press_and_drag(x, y, dx, dy, steps=10, button=1):
         time.sleep(0.03)
     time.sleep(0.2)
     _run("xdotool", "mouseup", str(button))
+    time.sleep(0.3)
 
 
 def type_text(text):
@@ -187,6 +238,40 @@ def type_text(text):
 
 def key(*keys):
     _run("xdotool", "key", *keys)
+
+
+def move_window(window, x, y):
+    _run("xdotool", "windowmove", str(window), str(x), str(y))
+
+
+# --- The clipboard ------------------------------------------------------------------------
+
+class Clipboard:
+    """Holds a text on the X clipboard while the block runs (xclip serves it, however long)."""
+
+    def __init__(self, work, text):
+        self.path = os.path.join(work, "clipboard.txt")
+        with open(self.path, "w") as f:
+            f.write(text)
+
+    def __enter__(self):
+        self._owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", self.path],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        harness.wait_for(lambda: clipboard_text(timeout=1) is not None, timeout=3)
+        return self
+
+    def __exit__(self, *exc):
+        self._owner.terminate()
+        self._owner.wait()
+
+
+def clipboard_text(timeout=10):
+    """What the clipboard's owner hands over, or None when nobody owns it."""
+    try:
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
 
 
 # --- Screenshots ------------------------------------------------------------------------
@@ -215,7 +300,7 @@ CLIENT_MESSAGE = 33
 
 def close_request(window):
     """WM_DELETE_WINDOW, as a window manager sends it when the user closes a window."""
-    display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+    display = _open()
     try:
         event = _XClientMessageEvent()
         event.type = CLIENT_MESSAGE

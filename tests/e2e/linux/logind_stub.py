@@ -1,13 +1,16 @@
 """A stand-in for logind on a private bus: owns org.freedesktop.login1 and records every
 PowerOff call, one line per call ("PowerOff interactive=false"), in the file given.
 
-With TAVRELON_LOGIND_REFUSE=1 in the environment it refuses each call, as polkit does for
-a user who may not power the machine off, and records "refused" on the line.
+How it answers is read from RECORD_FILE.answer at each call: "refuse" refuses the call, as
+polkit does for a user who may not power the machine off ("... refused" on the line);
+"never" leaves it unanswered ("... unanswered"), and records in RECORD_FILE.dropped one line
+each time a caller with an unanswered call goes away: the monotonic clock's seconds, then the
+caller's name. Anything else answers.
 Usage: logind_stub.py BUS_ADDRESS RECORD_FILE
 """
 
-import os
 import sys
+import time
 
 import dbus
 import dbus.service
@@ -21,18 +24,40 @@ MANAGER = "org.freedesktop.login1.Manager"
 class Manager(dbus.service.Object):
     def __init__(self, bus, record):
         super().__init__(bus, "/org/freedesktop/login1")
-        self.record = record
+        self.bus, self.record = bus, record
+        self.unanswered = []  # kept, so that nothing answers them on our behalf
 
-    def _write(self, line):
-        with open(self.record, "a") as f:
+    def _write(self, path, line):
+        with open(path, "a") as f:
             f.write(line + "\n")
 
-    @dbus.service.method(MANAGER, in_signature="b", out_signature="")
-    def PowerOff(self, interactive):
-        refuse = os.path.exists(self.record + ".refuse")
-        self._write(f"PowerOff interactive={'true' if interactive else 'false'}{' refused' if refuse else ''}")
-        if refuse:
-            raise dbus.exceptions.DBusException("Access denied", name="org.freedesktop.DBus.Error.AccessDenied")
+    def _answer(self):
+        try:
+            with open(self.record + ".answer") as f:
+                return f.read().strip()
+        except FileNotFoundError:
+            return "yes"
+
+    @dbus.service.method(MANAGER, in_signature="b", out_signature="", sender_keyword="sender",
+                         async_callbacks=("reply", "error"))
+    def PowerOff(self, interactive, sender, reply, error):
+        answer = self._answer()
+        outcome = {"refuse": " refused", "never": " unanswered"}.get(answer, "")
+        self._write(self.record, f"PowerOff interactive={'true' if interactive else 'false'}{outcome}")
+        if answer == "refuse":
+            error(dbus.exceptions.DBusException("Access denied", name="org.freedesktop.DBus.Error.AccessDenied"))
+        elif answer == "never":
+            self.unanswered.append((reply, error))
+            self._watch(sender)
+        else:
+            reply()
+
+    def _watch(self, sender):
+        def owner_changed(owner):
+            if owner == "":
+                self._write(self.record + ".dropped", f"{time.monotonic():.3f} {sender}")
+                watch.cancel()
+        watch = self.bus.watch_name_owner(sender, owner_changed)
 
 
 def main():

@@ -1,7 +1,8 @@
 // A small helper that the end-to-end tests run in the program's Wine prefix:
 //   probe clock N   the time of day N seconds ahead, formatted as the program formats it
-//   probe state     the program's windows, the text of its edit box and where the focus is
-//   probe close     asks the program's window to close
+//   probe state [X Y]  the program's windows, the text of its edit box and where the focus is
+//   probe close [X Y]  asks the program's window to close
+// With X Y, of the programs' shown windows the one whose top-left corner is there.
 //   probe shutdown  the forced shutdown request, as the program makes it
 //   probe sleep N   another program of the prefix, which lives N seconds unless ended
 #include <windows.h>
@@ -42,6 +43,8 @@ struct Forms {
   int all = 0;
   int visible = 0;
   HWND shown = nullptr;
+  bool at_place = false;  // only the one at this top-left corner counts as shown
+  POINT place{};
 };
 
 BOOL CALLBACK count_form(HWND hwnd, LPARAM data) {
@@ -52,14 +55,24 @@ BOOL CALLBACK count_form(HWND hwnd, LPARAM data) {
   ++forms->all;
   if (::IsWindowVisible(hwnd)) {
     ++forms->visible;
-    forms->shown = hwnd;
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    if (!forms->at_place || (r.left == forms->place.x && r.top == forms->place.y)) forms->shown = hwnd;
   }
   return TRUE;
 }
 
-int state() {
+Forms find_forms(int argc, char** argv) {
   Forms forms;
+  if (argc > 3) {
+    forms.at_place = true;
+    forms.place = {std::atoi(argv[2]), std::atoi(argv[3])};
+  }
   ::EnumWindows(count_form, reinterpret_cast<LPARAM>(&forms));
+  return forms;
+}
+
+int state(const Forms& forms) {
   std::printf("forms=%d visible=%d\n", forms.all, forms.visible);
   if (forms.shown == nullptr) return 1;
   std::printf("iconic=%d\n", ::IsIconic(forms.shown) ? 1 : 0);
@@ -67,6 +80,7 @@ int state() {
     wchar_t text[512] = {};
     ::SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
     std::printf("text=%s\n", utf8(text).c_str());
+    std::printf("length=%lld\n", static_cast<long long>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)));
   }
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -83,32 +97,32 @@ int state() {
   return 0;
 }
 
-}  // namespace
-
 // A close request to the program's window, as the system makes one.
-int close_program() {
-  Forms forms;
-  ::EnumWindows(count_form, reinterpret_cast<LPARAM>(&forms));
+int close_program(const Forms& forms) {
   if (forms.shown == nullptr) return 1;
   ::PostMessageW(forms.shown, WM_CLOSE, 0, 0);
   return 0;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const int number = argc > 2 ? std::atoi(argv[2]) : 0;
   if (command == "clock") return clock_ahead(number);
-  if (command == "state") return state();
-  if (command == "close") return close_program();
+  if (command == "state") return state(find_forms(argc, argv));
+  if (command == "close") return close_program(find_forms(argc, argv));
   if (command == "shutdown") {
     ::ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0);
     ::Sleep(30'000);  // ended long before, if the request is carried out
     return 0;
   }
   if (command == "sleep") {
+    std::printf("sleeping\n");  // the tests wait for this line: from here on it runs
+    std::fflush(stdout);
     ::Sleep(static_cast<DWORD>(number) * 1000);
     return 0;
   }
-  std::fprintf(stderr, "usage: probe clock N | state | close | shutdown | sleep N\n");
+  std::fprintf(stderr, "usage: probe clock N | state [X Y] | close [X Y] | shutdown | sleep N\n");
   return 2;
 }
