@@ -9,7 +9,6 @@ REFERENCE = "KShutdown"
 METRICS = [
     ("memory", "Peak resident memory (VmHWM)", "MB", lambda r: r["hwm_kb"] / 1024),
     ("cpu", "CPU over {s} s: program", "ms", lambda r: r["cpu_s"] * 1e3),
-    ("system", "CPU over {s} s: program, of it in the kernel", "ms", lambda r: r["system_s"] * 1e3),
     ("x_cpu", "CPU over {s} s: X server", "ms", lambda r: r["x_cpu_s"] * 1e3),
     ("total_cpu", "CPU over {s} s: program + X server", "ms", lambda r: (r["cpu_s"] + r["x_cpu_s"]) * 1e3),
     ("map", "Start to first window mapped", "ms", lambda r: r["map_ms"]),

@@ -32,8 +32,11 @@ def annotate(out_file, inclusive, lines=30):
     if inclusive:
         command.append("--inclusive=yes")
     text = subprocess.run(command + [out_file], capture_output=True, text=True, check=True).stdout
-    body = text.split("file:function", 1)[-1].splitlines()[2 : 2 + lines]
-    return "\n".join(line[:220] for line in body)
+    body = text.split("file:function", 1)[-1].splitlines()[2:]
+    if inclusive:
+        # main and the loaders above it hold everything; they say nothing.
+        body = [line for line in body if "(100.0%)" not in line and "(99." not in line]
+    return "\n".join(line[:220] for line in body[:lines])
 
 
 def headless(out_dir):
@@ -130,8 +133,9 @@ def x11(out_dir):
             ticks = X11_SECONDS * 10
             f.write(f"Steady running, {X11_SECONDS} s (callgrind): {total:,} instructions, "
                     f"{total / ticks:,.0f} per 100 ms display tick.\n")
-            f.write("Most instructions, with what the function calls:\n" + annotate(steady, inclusive=True) + "\n")
-            f.write("Most instructions, in the function itself:\n" + annotate(steady, inclusive=False) + "\n\n")
+            # After a zeroing, callgrind books the functions themselves on the frames that were
+            # live then, so only the view with what each function calls is meaningful here.
+            f.write("Most instructions, with what the function calls:\n" + annotate(steady, inclusive=True) + "\n\n")
         else:
             f.write("Steady running (callgrind): no dump was written.\n\n")
         if perf.returncode == 0:

@@ -17,6 +17,8 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -municode -mwindows -Wall
 
 # Debian's Python, which has Pillow; another python3 may come first on PATH.
 python=/usr/bin/python3
+# The arithmetic of the report first, before minutes of measuring.
+"$python" -m unittest discover -s "$here" -p 'test_*.py'
 start=$(date +%s)
 "$python" "$here/measure.py" "$work/results.json"
 cp "$work/results.json" "$results/results.json"
