@@ -1,11 +1,20 @@
 // The forced shutdown: logind's PowerOff on the system bus. logind and polkit decide
 // whether this user may power the machine off; a refusal changes nothing here.
+//
+// The call is asynchronous: its connection is watched in FLTK's loop, so a logind that is
+// slow or never answers cannot stall the window. Each request has a connection of its own,
+// so a second click sends a second request even while the first one is still pending.
 
 #include <systemd/sd-bus.h>
 
 #include <FL/Fl.H>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/os.h"
 
@@ -13,62 +22,133 @@ namespace platform {
 
 namespace {
 
-// A logind that never answers must not hold the program for longer than this.
+// How long a request may stay unanswered before its connection is dropped.
+constexpr double kCallTimeoutSeconds = 5.0;
 constexpr std::uint64_t kCallTimeoutUsec = 5'000'000;
 
-// Owners of the sd-bus objects.
-class ScopedBus {
+// Owners of the sd-bus objects. Closing does not flush: a peer that reads nothing must not
+// hold the program either.
+struct BusClose {
+  void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
+};
+struct SlotUnref {
+  void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
+};
+struct MessageUnref {
+  void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Bus = std::unique_ptr<sd_bus, BusClose>;
+using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+// One PowerOff call on its own connection, driven by FLTK's loop until logind answers or the
+// time is up. Finished calls are destroyed from a timeout of their own, never inside one of
+// their callbacks.
+class PowerOffCall {
  public:
-  ScopedBus() = default;
-  ScopedBus(const ScopedBus&) = delete;
-  ScopedBus& operator=(const ScopedBus&) = delete;
-  ~ScopedBus() { sd_bus_flush_close_unref(bus_); }
-  sd_bus* get() const { return bus_; }
-  sd_bus** out() { return &bus_; }
+  static std::unique_ptr<PowerOffCall> start();
+  explicit PowerOffCall(Bus bus) : bus_(std::move(bus)), fd_(sd_bus_get_fd(bus_.get())) {}
+  PowerOffCall(const PowerOffCall&) = delete;
+  PowerOffCall& operator=(const PowerOffCall&) = delete;
+  ~PowerOffCall();
+
+  bool finished() const { return finished_; }
 
  private:
-  sd_bus* bus_ = nullptr;
+  static void on_ready(int fd, void* self);
+  static void on_timeout(void* self);
+  static int on_reply(sd_bus_message* reply, void* self, sd_bus_error* error);
+
+  void process();
+  void watch();
+  void finish();
+
+  Bus bus_;
+  Slot slot_;
+  int fd_;
+  int watched_ = 0;  // the FL_READ / FL_WRITE bits registered for fd_
+  bool finished_ = false;
 };
 
-class ScopedMessage {
- public:
-  ScopedMessage() = default;
-  ScopedMessage(const ScopedMessage&) = delete;
-  ScopedMessage& operator=(const ScopedMessage&) = delete;
-  ~ScopedMessage() { sd_bus_message_unref(message_); }
-  sd_bus_message* get() const { return message_; }
-  sd_bus_message** out() { return &message_; }
+std::vector<std::unique_ptr<PowerOffCall>>& pending() {
+  static std::vector<std::unique_ptr<PowerOffCall>> calls;
+  return calls;
+}
 
- private:
-  sd_bus_message* message_ = nullptr;
-};
+void reap_finished(void*) {
+  std::erase_if(pending(), [](const auto& call) { return call->finished(); });
+}
 
-class ScopedError {
- public:
-  ScopedError() = default;
-  ScopedError(const ScopedError&) = delete;
-  ScopedError& operator=(const ScopedError&) = delete;
-  ~ScopedError() { sd_bus_error_free(&error_); }
-  sd_bus_error* get() { return &error_; }
-
- private:
-  sd_bus_error error_ = SD_BUS_ERROR_NULL;
-};
-
-bool power_off() {
-  ScopedBus bus;
-  if (sd_bus_open_system(bus.out()) < 0) return false;
-  sd_bus_set_method_call_timeout(bus.get(), kCallTimeoutUsec);
-  ScopedMessage call;
-  if (sd_bus_message_new_method_call(bus.get(), call.out(), "org.freedesktop.login1", "/org/freedesktop/login1",
+std::unique_ptr<PowerOffCall> PowerOffCall::start() {
+  sd_bus* opened = nullptr;
+  if (sd_bus_open_system(&opened) < 0) return nullptr;
+  Bus bus(opened);
+  sd_bus_message* created = nullptr;
+  if (sd_bus_message_new_method_call(bus.get(), &created, "org.freedesktop.login1", "/org/freedesktop/login1",
                                      "org.freedesktop.login1.Manager", "PowerOff") < 0) {
-    return false;
+    return nullptr;
   }
+  Message call(created);
   // Not interactive: a forced shutdown asks nobody.
-  if (sd_bus_message_append(call.get(), "b", 0) < 0) return false;
-  ScopedError error;
-  ScopedMessage reply;
-  return sd_bus_call(bus.get(), call.get(), kCallTimeoutUsec, error.get(), reply.out()) >= 0;
+  if (sd_bus_message_append(call.get(), "b", 0) < 0) return nullptr;
+
+  auto self = std::make_unique<PowerOffCall>(std::move(bus));
+  sd_bus_slot* slot = nullptr;
+  if (self->fd_ < 0 ||
+      sd_bus_call_async(self->bus_.get(), &slot, call.get(), on_reply, self.get(), kCallTimeoutUsec) < 0) {
+    return nullptr;
+  }
+  self->slot_.reset(slot);
+  Fl::add_timeout(kCallTimeoutSeconds, on_timeout, self.get());
+  self->process();
+  return self;
+}
+
+PowerOffCall::~PowerOffCall() {
+  Fl::remove_timeout(on_timeout, this);
+  if (watched_ != 0) Fl::remove_fd(fd_);
+}
+
+void PowerOffCall::on_ready(int, void* self) { static_cast<PowerOffCall*>(self)->process(); }
+
+void PowerOffCall::on_timeout(void* self) { static_cast<PowerOffCall*>(self)->finish(); }
+
+int PowerOffCall::on_reply(sd_bus_message*, void* self, sd_bus_error*) {
+  // An answer of either kind ends the call: a refusal changes nothing.
+  static_cast<PowerOffCall*>(self)->finish();
+  return 0;
+}
+
+void PowerOffCall::process() {
+  if (finished_) return;
+  int r = 0;
+  while (!finished_ && (r = sd_bus_process(bus_.get(), nullptr)) > 0) {
+  }
+  if (r < 0) finish();
+  if (!finished_) watch();
+}
+
+// Follows what the connection waits for: writable while the request goes out, readable after.
+void PowerOffCall::watch() {
+  const int events = sd_bus_get_events(bus_.get());
+  if (events < 0) {
+    finish();
+    return;
+  }
+  const int wanted = ((events & POLLIN) ? FL_READ : 0) | ((events & POLLOUT) ? FL_WRITE : 0);
+  if (wanted == watched_) return;
+  if (watched_ != 0) Fl::remove_fd(fd_);
+  if (wanted != 0) Fl::add_fd(fd_, wanted, on_ready, this);
+  watched_ = wanted;
+}
+
+void PowerOffCall::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (watched_ != 0) Fl::remove_fd(fd_);
+  watched_ = 0;
+  Fl::remove_timeout(on_timeout, this);
+  Fl::add_timeout(0.0, reap_finished);
 }
 
 }  // namespace
@@ -76,9 +156,10 @@ bool power_off() {
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   (void)reserved;
   if ((flags & EWX_SHUTDOWN) == 0) return false;  // the program asks for nothing else
-  // The read-outs show their last state while the request is on its way.
-  Fl::flush();
-  return power_off();
+  auto call = PowerOffCall::start();
+  if (!call) return false;
+  pending().push_back(std::move(call));
+  return true;
 }
 
 }  // namespace platform

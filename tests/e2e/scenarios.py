@@ -4,25 +4,24 @@ Each scenario states what a user sees and does; a driver starts the program and 
 what the system shows. The window's size, place, topmost state, shape, caption, pixels of
 the skin and the read-outs are the same for every backend; where the observable differs (what
 "a shutdown" looks like, how a minimised window shows, what a close leaves behind), the
-driver says. A driver provides:
+driver says. A driver (a subclass of Driver below) provides:
 
-  name, build, work, pictures          its name and folders
-  program_directory(name, font, settings, settings_mode)   a copy of the program with these files beside it
-  launch(directory, locale, env) -> Process    the program, started from its own directory
+  name, program, icon_sizes            the backend, the program's file, its icon's picture sizes
+  launch(directory, locale, env) -> process    the program, started from its own directory
   window_of(process) -> window or None         its main window, once shown
-  stop(app), stop_all()
-  icon_sizes                           the sizes of the window's icon pictures
-  prepare_shutdown()                   before a scenario that expects a shutdown
+  stop_all()                           ends every program it started
+  begin()                              before a scenario that looks at what a shutdown or a
+                                       close ends (Wine: another program in the prefix)
   shutdown_seen(app) -> bool           whether the system has been asked to shut down
   after_shutdown(report, app, t0)      what else a shutdown shows on this backend
-  survives_shutdown                    whether the program still runs after one (it does under a stand-in)
+  survives_shutdown, requests()        whether the program still runs after one, and the
+                                       requests made (under a stand-in logind)
   clock_ahead(locale, seconds) -> text the clock text that many seconds from now
   minimised(app) -> bool
   after_close(report, app)             what else the end of the program shows
-  text1(app) -> text or None           the text of Text1, where the backend can read it without input
-  first_showing(report, app), after_tab(report, app)   checks that only this backend can make
-  fault_rows(), fault_env(name)        its own rows of the fault table and their environment
-  reads_any_file                       whether the program reads a file of mode 000 (it runs as root)
+  text1(app) -> text or None           Text1's text, where the backend reads it without input
+  first_showing(report, app), after_tab(report, app)   checks only this backend can make
+  save_screenshot(app, panel)          for the README, when asked
 """
 
 import os
@@ -267,8 +266,9 @@ def tooltip_shows(app, point):
 
 
 def frozen(d, app):
+    """The elapsed read-out stands still for three display ticks."""
     a = app.shot(d, "frozen-a")
-    time.sleep(0.5)
+    time.sleep(0.3)
     return not differs(a, app.shot(d, "frozen-b"), PV)
 
 
@@ -431,23 +431,6 @@ def save_screenshot(app, shot, path):
     out.save(path)
 
 
-def without_font_and_settings(d, r):
-    """Without the font file and the settings file"""
-    app = start(d, directory=d.program_directory("bare", font=None, settings=None))
-    g = xs.geometry(app.window)
-    r.check("the window still comes up", (g["width"], g["height"]) == CLIENT, f"{g['width']}x{g['height']}")
-    text = d.text1(app)
-    if text is not None:
-        r.check("Text1 reads the layout's text", text == "12:00:00", f"{text!r}")
-    r.check("the caption is empty", (app.caption() or "") == "", f"{app.caption()!r}")
-    r.check("Image3 has no tool tip", not tooltip_shows(app, IMAGE3_SHUT_DOWN))
-    r.check("Label2 has no tool tip", not tooltip_shows(app, LABEL2_MODE))
-    shot = app.shot(d, "bare")
-    r.check("the read-outs are drawn in a substitute face", white_in_pv(shot) >= 50, f"{white_in_pv(shot)}")
-    check_ticking(r, d, app, first=shot)
-    d.stop_all()
-
-
 SCENARIOS = [
     the_window_in_english,
     elapsed_mode,
@@ -455,15 +438,16 @@ SCENARIOS = [
     image3_shuts_down_now,
     simplified_chinese_minimise_and_close_request,
     traditional_chinese,
-    without_font_and_settings,
 ]
 
 
 def main(driver, report=None):
-    """Runs every scenario; TAVRELON_E2E_ONLY=part-of-a-name picks some."""
+    """Runs every scenario, then the fault table; TAVRELON_E2E_ONLY=part-of-a-name picks some."""
+    import faults
+
     report = report or harness.Report()
     only = os.environ.get("TAVRELON_E2E_ONLY")
-    for scenario in SCENARIOS:
+    for scenario in SCENARIOS + [faults.fault_runs]:
         if not only or only in scenario.__name__:
             report.run(scenario, driver, report)
     return report.summary()

@@ -6,6 +6,7 @@ for screenshots, and libX11/libXext through ctypes for properties and window sha
 Nothing here knows the program; any X client can be examined with it.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -96,8 +97,7 @@ def property_text(window, name):
 
 def _property(window, name, item):
     """The items of a property as Xlib hands them over (32-bit items one long each), or None."""
-    display = _open()
-    try:
+    with _connection() as display:
         atom = _xlib.XInternAtom(display, name.encode(), 0)
         actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
         count, after = ctypes.c_ulong(), ctypes.c_ulong()
@@ -112,8 +112,6 @@ def _property(window, name, item):
         if data:
             _xlib.XFree(data)
         return values
-    finally:
-        _xlib.XCloseDisplay(display)
 
 
 def property_string(window, name):
@@ -177,17 +175,20 @@ SHAPE_BOUNDING = 0
 SHAPE_INPUT = 2
 
 
-def _open():
+@contextlib.contextmanager
+def _connection():
     display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
     if not display:
         raise RuntimeError("cannot open the display")
-    return display
+    try:
+        yield display
+    finally:
+        _xlib.XCloseDisplay(display)
 
 
 def shape_pixels(window, kind=SHAPE_BOUNDING):
     """The set of (x, y) pixels of a window's shape, as the X server holds it."""
-    display = _open()
-    try:
+    with _connection() as display:
         count, ordering = ctypes.c_int(), ctypes.c_int()
         rects = _xext.XShapeGetRectangles(display, window, kind, ctypes.byref(count), ctypes.byref(ordering))
         pixels = set()
@@ -197,8 +198,6 @@ def shape_pixels(window, kind=SHAPE_BOUNDING):
         if rects:
             _xlib.XFree(rects)
         return pixels
-    finally:
-        _xlib.XCloseDisplay(display)
 
 
 # --- Input ------------------------------------------------------------------------------
@@ -300,8 +299,7 @@ CLIENT_MESSAGE = 33
 
 def close_request(window):
     """WM_DELETE_WINDOW, as a window manager sends it when the user closes a window."""
-    display = _open()
-    try:
+    with _connection() as display:
         event = _XClientMessageEvent()
         event.type = CLIENT_MESSAGE
         event.window = window
@@ -311,5 +309,3 @@ def close_request(window):
         event.data[1] = 0  # CurrentTime
         _xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
         _xlib.XFlush(display)
-    finally:
-        _xlib.XCloseDisplay(display)
