@@ -2,13 +2,12 @@
 
 #include <time.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "platform/common/profile.h"
 #include "platform/os.h"
+#include "platform/posix/file.h"
 #include "platform/text.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/path.h"
@@ -18,14 +17,6 @@ namespace platform {
 namespace {
 
 constexpr Handle kCurrentProcess = static_cast<Handle>(-1);
-
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 }  // namespace
 
@@ -41,10 +32,10 @@ std::uint32_t GetSystemDefaultLCID() { return x11::system_lcid(); }
 std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                        const std::string& default_value, std::span<char> buffer,
                                        const std::string& path) {
-  const std::optional<std::string> file = read_file(x11::posix_path(from_ansi(path)));
+  const std::optional<std::string> file = posix::read_regular_file(x11::posix_path(from_ansi(path)));
   std::optional<std::string_view> bytes;
   if (file) bytes = *file;
-  return read_profile_string(bytes, section, key, default_value, buffer);
+  return read_profile_string(bytes, section, key, default_value, buffer, x11::system_code_page());
 }
 
 Handle GetCurrentProcess() { return kCurrentProcess; }

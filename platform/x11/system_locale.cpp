@@ -1,9 +1,9 @@
 // The system locale of the desktop: its identifier and ANSI code page.
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "platform/posix/file.h"
 
 #include "platform/x11/backend.h"
 #include "platform/x11/locale_map.h"
@@ -12,10 +12,7 @@ namespace platform::x11 {
 
 namespace {
 
-std::string read_text(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string read_text(const char* path) { return posix::read_regular_file(path).value_or(std::string()); }
 
 }  // namespace
 

@@ -48,7 +48,13 @@ Display* display() {
   if (fl_display == nullptr) {
     // Input methods and the text box follow the user's character type.
     std::setlocale(LC_CTYPE, "");
+    // Opening the input method would parse the locale's whole table of compose sequences,
+    // the largest part of the start-up and half a megabyte; the target box needs none of
+    // them. Programs started later (the home page's browser) get the user's setting back.
+    const bool compose_set = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!compose_set) setenv("XCOMPOSEFILE", "/dev/null", 0);
     fl_open_display();
+    if (!compose_set) unsetenv("XCOMPOSEFILE");
   }
   return fl_display;
 }
