@@ -5,8 +5,6 @@
 // slow or never answers cannot stall the window. Each request has a connection of its own,
 // so a second click sends a second request even while the first one is still pending.
 
-#include <systemd/sd-bus.h>
-
 #include <FL/Fl.H>
 
 #include <poll.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/os.h"
+#include "platform/x11/sd_bus_library.h"
 
 namespace platform {
 
@@ -28,14 +27,16 @@ constexpr std::uint64_t kCallTimeoutUsec = 5'000'000;
 
 // Owners of the sd-bus objects. Closing does not flush: a peer that reads nothing must not
 // hold the program either.
+const x11::SdBus& sd() { return *x11::sd_bus_library(); }  // loaded before the first call
+
 struct BusClose {
-  void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
+  void operator()(sd_bus* bus) const { sd().close_unref(bus); }
 };
 struct SlotUnref {
-  void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
+  void operator()(sd_bus_slot* slot) const { sd().slot_unref(slot); }
 };
 struct MessageUnref {
-  void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+  void operator()(sd_bus_message* message) const { sd().message_unref(message); }
 };
 using Bus = std::unique_ptr<sd_bus, BusClose>;
 using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
@@ -47,7 +48,7 @@ using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 class PowerOffCall {
  public:
   static std::unique_ptr<PowerOffCall> start();
-  explicit PowerOffCall(Bus bus) : bus_(std::move(bus)), fd_(sd_bus_get_fd(bus_.get())) {}
+  explicit PowerOffCall(Bus bus) : bus_(std::move(bus)), fd_(sd().get_fd(bus_.get())) {}
   PowerOffCall(const PowerOffCall&) = delete;
   PowerOffCall& operator=(const PowerOffCall&) = delete;
   ~PowerOffCall();
@@ -80,22 +81,23 @@ void reap_finished(void*) {
 }
 
 std::unique_ptr<PowerOffCall> PowerOffCall::start() {
+  if (x11::sd_bus_library() == nullptr) return nullptr;
   sd_bus* opened = nullptr;
-  if (sd_bus_open_system(&opened) < 0) return nullptr;
+  if (sd().open_system(&opened) < 0) return nullptr;
   Bus bus(opened);
   sd_bus_message* created = nullptr;
-  if (sd_bus_message_new_method_call(bus.get(), &created, "org.freedesktop.login1", "/org/freedesktop/login1",
-                                     "org.freedesktop.login1.Manager", "PowerOff") < 0) {
+  if (sd().message_new_method_call(bus.get(), &created, "org.freedesktop.login1", "/org/freedesktop/login1",
+                                   "org.freedesktop.login1.Manager", "PowerOff") < 0) {
     return nullptr;
   }
   Message call(created);
   // Not interactive: a forced shutdown asks nobody.
-  if (sd_bus_message_append(call.get(), "b", 0) < 0) return nullptr;
+  if (sd().message_append(call.get(), "b", 0) < 0) return nullptr;
 
   auto self = std::make_unique<PowerOffCall>(std::move(bus));
   sd_bus_slot* slot = nullptr;
   if (self->fd_ < 0 ||
-      sd_bus_call_async(self->bus_.get(), &slot, call.get(), on_reply, self.get(), kCallTimeoutUsec) < 0) {
+      sd().call_async(self->bus_.get(), &slot, call.get(), on_reply, self.get(), kCallTimeoutUsec) < 0) {
     return nullptr;
   }
   self->slot_.reset(slot);
@@ -122,7 +124,7 @@ int PowerOffCall::on_reply(sd_bus_message*, void* self, sd_bus_error*) {
 void PowerOffCall::process() {
   if (finished_) return;
   int r = 0;
-  while (!finished_ && (r = sd_bus_process(bus_.get(), nullptr)) > 0) {
+  while (!finished_ && (r = sd().process(bus_.get(), nullptr)) > 0) {
   }
   if (r < 0) finish();
   if (!finished_) watch();
@@ -130,7 +132,7 @@ void PowerOffCall::process() {
 
 // Follows what the connection waits for: writable while the request goes out, readable after.
 void PowerOffCall::watch() {
-  const int events = sd_bus_get_events(bus_.get());
+  const int events = sd().get_events(bus_.get());
   if (events < 0) {
     finish();
     return;
