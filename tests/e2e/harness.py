@@ -19,6 +19,7 @@ class Report:
         self.passed = self.failed = self.skipped = 0
         self.started = time.monotonic()
         self._known = None  # the known fault that the checks in progress may show
+        self.known = []  # the known faults that showed
 
     class _Known:
         def __init__(self, report, reason):
@@ -33,6 +34,8 @@ class Report:
             if kind is not None:
                 self.shown = True
                 print(f"  known {type(value).__name__}: {value}", flush=True)
+            if self.shown:
+                self.report.known.append(self.reason)
             self.report.check("the known fault still shows (when it is mended, drop its mark)", self.shown,
                               self.reason)
             return kind is not None and issubclass(kind, Exception)
@@ -78,6 +81,8 @@ class Report:
 
     def summary(self):
         seconds = time.monotonic() - self.started
+        for reason in self.known:
+            print(f"known fault, not mended: {reason}", flush=True)
         skipped = f", {self.skipped} skipped" if self.skipped else ""
         print(f"{self.passed} passed, {self.failed} failed{skipped}", flush=True)
         print(f"       in {seconds:.0f} s", flush=True)
@@ -95,6 +100,11 @@ def _clean_up():
         step()
     for process in reversed(_children):
         if process.poll() is None:
+            process.terminate()  # a server removes its lock files when asked to end
+    for process in reversed(_children):
+        try:
+            process.wait(3)
+        except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
     for path in _folders:

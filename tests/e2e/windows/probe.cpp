@@ -1,10 +1,9 @@
 // A small helper that the end-to-end tests run in the program's Wine prefix:
-//   probe clock N   the time of day N seconds ahead, formatted as the program formats it
-//   probe state [X Y]  the program's windows, the text of its edit box and where the focus is
-//   probe close [X Y]  asks the program's window to close
-// With X Y, of the programs' shown windows the one whose top-left corner is there.
-//   probe shutdown  the forced shutdown request, as the program makes it
-//   probe sleep N   another program of the prefix, which lives N seconds unless ended
+//   probe clock N      the time of day N seconds ahead, formatted as the program formats it
+//   probe state [X Y]  the program's windows, the text of its edit box and where the focus is;
+//                      with X Y, of the shown windows the one whose top-left corner is there
+//   probe shutdown     the forced shutdown request, as the program makes it
+//   probe sleep N      another program of the prefix, which lives N seconds unless ended
 #include <windows.h>
 
 #include <cstdio>
@@ -97,13 +96,6 @@ int state(const Forms& forms) {
   return 0;
 }
 
-// A close request to the program's window, as the system makes one.
-int close_program(const Forms& forms) {
-  if (forms.shown == nullptr) return 1;
-  ::PostMessageW(forms.shown, WM_CLOSE, 0, 0);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +103,6 @@ int main(int argc, char** argv) {
   const int number = argc > 2 ? std::atoi(argv[2]) : 0;
   if (command == "clock") return clock_ahead(number);
   if (command == "state") return state(find_forms(argc, argv));
-  if (command == "close") return close_program(find_forms(argc, argv));
   if (command == "shutdown") {
     ::ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0);
     ::Sleep(30'000);  // ended long before, if the request is carried out
@@ -123,6 +114,6 @@ int main(int argc, char** argv) {
     ::Sleep(static_cast<DWORD>(number) * 1000);
     return 0;
   }
-  std::fprintf(stderr, "usage: probe clock N | state [X Y] | close [X Y] | shutdown | sleep N\n");
+  std::fprintf(stderr, "usage: probe clock N | state [X Y] | shutdown | sleep N\n");
   return 2;
 }
