@@ -87,9 +87,6 @@ DIGITS_1E6 = ("12:00:00" * 125_000)[:1_000_000]
 # Over one request, the clipboard hands a text over in pieces (INCR). FLTK 1.3.8 reads the
 # size that it takes for the first piece without looking whether the owner sent one; xclip
 # sends none, as the X conventions allow, and FLTK copies into a buffer of a made-up size.
-FLTK_INCR = ("linux", "FLTK 1.3.8 crashes on a clipboard text handed over in pieces without a size (SIGSEGV)")
-
-
 def paste(text):
     def act(d, r, app):
         with xs.Clipboard(d.work, text):
@@ -171,7 +168,7 @@ FAULTS = [
     Fault("font file truncated", Start(font=truncated_font)),
     Fault("font file not a font", Start(font=not_a_font)),
     Fault("font and settings file missing", Start(settings=None, font=None), caption="", act=without_anything_beside),
-    Fault("1 MB of times of day pasted into Text1", Start(alone="1 MB"), act=paste(TIMES_1MB), known=FLTK_INCR),
+    Fault("1 MB of times of day pasted into Text1", Start(alone="1 MB"), act=paste(TIMES_1MB)),
     Fault("1,000,000 digits and colons pasted into Text1", act=paste(DIGITS_1E6), backends=("linux",)),
     Fault("no D-Bus bus", Start(env=(("DBUS_SYSTEM_BUS_ADDRESS", "unix:path={work}/no-bus-here"),)),
           act=request_without_bus, backends=("linux",)),
