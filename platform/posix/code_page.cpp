@@ -1,4 +1,5 @@
 #include "platform/posix/code_page.h"
+#include "platform/posix/scoped_iconv.h"
 
 #include <iconv.h>
 
@@ -25,22 +26,6 @@ std::string iconv_name(int code_page) {
   }
 }
 
-// Owns an iconv descriptor.
-class ScopedIconv {
- public:
-  ScopedIconv(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
-  ScopedIconv(const ScopedIconv&) = delete;
-  ScopedIconv& operator=(const ScopedIconv&) = delete;
-  ~ScopedIconv() {
-    if (valid()) iconv_close(cd_);
-  }
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
-
 // Length of the UTF-8 sequence that starts with byte c, 1 for a stray byte.
 std::size_t utf8_length(unsigned char c) {
   if (c >= 0xF0) return 4;
@@ -55,7 +40,7 @@ std::string convert(std::string_view in, int to_code_page, int from_code_page, b
   if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(in);
   }
-  const ScopedIconv cd(iconv_name(to_code_page), iconv_name(from_code_page));
+  const ScopedIconv cd(iconv_name(to_code_page).c_str(), iconv_name(from_code_page).c_str());
   if (!cd.valid()) return std::string(in);
   std::string out;
   out.reserve(in.size() * 2);
@@ -85,12 +70,8 @@ std::string convert(std::string_view in, int to_code_page, int from_code_page, b
 
 }  // namespace
 
-std::string utf8_to_code_page(std::string_view utf8, int code_page) {
-  return convert(utf8, code_page, kUtf8, true);
-}
+std::string utf8_to_code_page(std::string_view utf8, int code_page) { return convert(utf8, code_page, kUtf8, true); }
 
-std::string code_page_to_utf8(std::string_view bytes, int code_page) {
-  return convert(bytes, kUtf8, code_page, false);
-}
+std::string code_page_to_utf8(std::string_view bytes, int code_page) { return convert(bytes, kUtf8, code_page, false); }
 
 }  // namespace platform::posix

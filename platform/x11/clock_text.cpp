@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/posix/scoped_iconv.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -34,27 +35,11 @@ class ScopedLocale {
   locale_t locale_;
 };
 
-// Owns an iconv descriptor.
-class ScopedIconv {
- public:
-  ScopedIconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ScopedIconv(const ScopedIconv&) = delete;
-  ScopedIconv& operator=(const ScopedIconv&) = delete;
-  ~ScopedIconv() {
-    if (valid()) iconv_close(cd_);
-  }
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
-
 // The locale's own bytes as UTF-8; a locale that is not UTF-8 is rare on a desktop.
 std::string to_utf8(const std::string& text, const char* charset) {
   const std::string name = charset;
   if (name == "UTF-8" || name == "ANSI_X3.4-1968") return text;
-  const ScopedIconv cd("UTF-8", charset);
+  const posix::ScopedIconv cd("UTF-8", charset);
   if (!cd.valid()) return text;
   std::string out(text.size() * 4 + 16, '\0');
   char* in = const_cast<char*>(text.data());
