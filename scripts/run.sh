@@ -23,7 +23,12 @@ cleanup() {
 trap cleanup EXIT
 
 for n in $(seq 50 99); do
-  { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
+  # A lock whose server is gone (killed) does not hold the display.
+  if [ -e "/tmp/.X$n-lock" ]; then
+    kill -0 "$(tr -d ' \n' <"/tmp/.X$n-lock")" 2>/dev/null && continue
+  elif [ -e "/tmp/.X11-unix/X$n" ]; then
+    continue
+  fi
   Xvfb ":$n" -screen 0 800x600x24 -dpi 96 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB=$!
   for _ in $(seq 1 50); do

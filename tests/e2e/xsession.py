@@ -28,11 +28,30 @@ def _run(*args, check=True):
 
 # --- A private server -------------------------------------------------------------------
 
+def display_in_use(n):
+    """Whether a live X server holds display n. A killed server leaves its lock behind, with
+    the number of a process that is gone; the next server takes such a display over."""
+    try:
+        with open(f"/tmp/.X{n}-lock") as lock:
+            pid = int(lock.read().strip())
+    except FileNotFoundError:
+        return os.path.exists(f"/tmp/.X11-unix/X{n}")
+    except ValueError:
+        return True
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
 def start_server(work, size, dpi=None, first=41):
     """Xvfb on the first free display number from `first` on; sets DISPLAY. Never touches a
     server that it did not start."""
     for n in range(first, 100):
-        if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        if display_in_use(n):
             continue
         args = ["Xvfb", f":{n}", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"]
         if dpi:
