@@ -19,6 +19,13 @@ HWND create_tip_window(HWND owner) {
                            ::GetModuleHandleW(nullptr), nullptr);
 }
 
+// Sends a tool with its text, converted for the duration of the call.
+void send_with_text(HWND tip, UINT message, TOOLINFOW tool, std::string_view text) {
+  std::wstring wide = utf16(text);
+  tool.lpszText = wide.data();
+  ::SendMessageW(tip, message, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 }  // namespace
 
 Tooltips::Tooltips(HWND owner) : owner_(owner), tip_(create_tip_window(owner)) {}
@@ -42,18 +49,13 @@ TOOLINFOW Tooltips::window_tool(HWND child) const {
 }
 
 void Tooltips::add_area(int id, const RECT& area, std::string_view text) {
-  std::wstring wide = utf16(text);
   TOOLINFOW tool = area_tool(id);
   tool.rect = area;
-  tool.lpszText = wide.data();
-  ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  send_with_text(tip_.get(), TTM_ADDTOOLW, tool, text);
 }
 
 void Tooltips::set_area_text(int id, std::string_view text) {
-  std::wstring wide = utf16(text);
-  TOOLINFOW tool = area_tool(id);
-  tool.lpszText = wide.data();
-  ::SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  send_with_text(tip_.get(), TTM_UPDATETIPTEXTW, area_tool(id), text);
 }
 
 void Tooltips::move_area(int id, const RECT& area) {
@@ -63,17 +65,11 @@ void Tooltips::move_area(int id, const RECT& area) {
 }
 
 void Tooltips::add_window(HWND child, std::string_view text) {
-  std::wstring wide = utf16(text);
-  TOOLINFOW tool = window_tool(child);
-  tool.lpszText = wide.data();
-  ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  send_with_text(tip_.get(), TTM_ADDTOOLW, window_tool(child), text);
 }
 
 void Tooltips::set_window_text(HWND child, std::string_view text) {
-  std::wstring wide = utf16(text);
-  TOOLINFOW tool = window_tool(child);
-  tool.lpszText = wide.data();
-  ::SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  send_with_text(tip_.get(), TTM_UPDATETIPTEXTW, window_tool(child), text);
 }
 
 }  // namespace platform::win32
