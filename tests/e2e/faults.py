@@ -90,8 +90,13 @@ DIGITS_1E6 = ("12:00:00" * 125_000)[:1_000_000]
 def paste(text):
     def act(d, r, app):
         with xs.Clipboard(d.work, text):
-            app.click(sc.TEXT1)
-            xs.key("End", "shift+Home", "ctrl+v")
+            # Wine takes the X clipboard over on its own time; under load a first press can
+            # paste what it held before, so press again (the selection is replaced each time).
+            for _ in range(3):
+                app.click(sc.TEXT1)
+                xs.key("End", "shift+Home", "ctrl+v")
+                if harness.wait_for(lambda: d.text1_length(app) in (None, len(text)), timeout=10, step=0.2):
+                    break
             time.sleep(0.3)
         before = app.shot(d, "pasted")
         got = sc.copy_text1(app)

@@ -134,6 +134,10 @@ class Driver:
     def text1(self, app):
         return None
 
+    def text1_length(self, app):
+        """Text1's length where the backend can tell it without the clipboard, else None."""
+        return None
+
     def first_showing(self, r, app):
         pass
 

@@ -164,6 +164,10 @@ class WineDriver(sc.Driver):
     def text1(self, app):
         return self.probe_state(app).get("text")
 
+    def text1_length(self, app):
+        length = self.probe_state(app).get("length")
+        return int(length) if length is not None else -1
+
     def save_screenshot(self, app, panel):
         if self.screenshot_path:
             panel.crop((0, 0, 241, 107)).save(self.screenshot_path)
