@@ -97,12 +97,13 @@ def paste(text):
                 xs.key("End", "shift+Home", "ctrl+v")
                 if harness.wait_for(lambda: d.text1_length(app) in (None, len(text)), timeout=10, step=0.2):
                     break
-            time.sleep(0.3)
+            if d.text1_length(app) is None:
+                time.sleep(1.0)  # nothing to wait on: give the transfer its time before the owner goes
         before = app.shot(d, "pasted")
         got = sc.copy_text1(app)
         r.check("Text1 holds the whole text", got == text, f"{len(got or '')} characters")
         r.check("the elapsed read-out goes on after the paste",
-                harness.wait_for(lambda: sc.differs(before, app.shot(d, "pasted-b"), sc.PV), timeout=1, step=0.1))
+                harness.wait_for(lambda: sc.differs(before, app.shot(d, "pasted-b"), sc.PV), timeout=3, step=0.1))
     return act
 
 

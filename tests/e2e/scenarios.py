@@ -265,8 +265,7 @@ def tooltip_shows(app, point):
     xs.move_pointer(x + point[0], y + point[1])
     time.sleep(0.2)
     xs.move_pointer(x + point[0] + 1, y + point[1] + 1)
-    time.sleep(1.5)
-    return xs.viewable_top_windows() > before
+    return harness.wait_for(lambda: xs.viewable_top_windows() > before, timeout=3, step=0.2)
 
 
 def frozen(d, app):
@@ -329,9 +328,9 @@ def the_window_in_english(d, r):
     r.check("Image3 shows its tool tip", tooltip_shows(app, IMAGE3_SHUT_DOWN))
     d.after_tab(r, app)
     seen = []
-    for _ in range(2):
+    for want in ("skin_brick", "skin_green"):
         app.click(BARE_PANEL, repeat=2)
-        time.sleep(0.5)
+        harness.wait_for(lambda: nearest_skin(d, app.shot(d, "swap"))[0] == want, timeout=3, step=0.2)
         seen.append(nearest_skin(d, app.shot(d, "swap"))[0])
     r.check("a double-click brings the brick skin, a second one the green back", seen == ["skin_brick", "skin_green"],
             f"{seen}")

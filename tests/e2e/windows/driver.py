@@ -135,9 +135,10 @@ class WineDriver(sc.Driver):
         x, y = app.origin()
         xs.move_pointer(x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1])
         xs.key("Tab")
-        time.sleep(0.3)
+        want = "Edit@128,37,214,49"
+        harness.wait_for(lambda: self.probe_state(app).get("focus") == want, timeout=3)
         focus = self.probe_state(app).get("focus")
-        r.check("Tab moves the focus to Text1", focus == "Edit@128,37,214,49", focus)
+        r.check("Tab moves the focus to Text1", focus == want, focus)
 
     def begin(self):
         self.other = self.start_other()
