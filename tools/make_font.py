@@ -19,6 +19,7 @@ from fontTools.ttLib import newTable
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import clock_marks  # noqa: E402
 import segments  # noqa: E402
 
 FAMILY = 'DigifaceWide'
@@ -41,6 +42,8 @@ CHARS = (' -.0123456789:' + 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'
 
 
 def glyph_name(char):
+    if char in clock_marks.CHARS:
+        return clock_marks.glyph_name(char)
     return _NAMES.get(char, char)
 
 
@@ -55,18 +58,22 @@ def _draw(contours):
 
 
 def build():
-    order = ['.notdef'] + [glyph_name(c) for c in CHARS]
+    order = ['.notdef'] + [glyph_name(c) for c in CHARS + clock_marks.CHARS]
     glyphs = {'.notdef': _draw(segments.notdef())}
     advances = {'.notdef': segments.ADVANCE}
     for char in CHARS:
         glyphs[glyph_name(char)] = _draw(segments.contours(char))
         advances[glyph_name(char)] = segments.advance(char)
+    for char in clock_marks.CHARS:
+        glyphs[glyph_name(char)] = _draw(clock_marks.contours(char))
+        advances[glyph_name(char)] = clock_marks.ADVANCE
 
     fb = FontBuilder(UPM, isTTF=True)
     fb.updateHead(created=TIMESTAMP, modified=TIMESTAMP, fontRevision=1.0,
                   lowestRecPPEM=8)
     fb.setupGlyphOrder(order)
-    fb.setupCharacterMap({ord(c): glyph_name(c) for c in CHARS})
+    fb.setupCharacterMap({ord(c): glyph_name(c)
+                          for c in CHARS + clock_marks.CHARS})
     fb.setupGlyf(glyphs)
     glyf = fb.font['glyf']
     fb.setupHorizontalMetrics({

@@ -174,9 +174,6 @@ def advance(char):
 
 
 def notdef():
-    """A hollow box, for characters the face lacks."""
-    inset = STROKE
-    outer = [(LEFT, 0), (LEFT, HEIGHT), (RIGHT, HEIGHT), (RIGHT, 0)]
-    inner = [(LEFT + inset, inset), (RIGHT - inset, inset),
-             (RIGHT - inset, HEIGHT - inset), (LEFT + inset, HEIGHT - inset)]
-    return [outer, inner]
+    """A solid block, for characters the face lacks: a hollow box would read
+    as a zero on a segment display."""
+    return [[(LEFT, 0), (LEFT, HEIGHT), (RIGHT, HEIGHT), (RIGHT, 0)]]
