@@ -20,11 +20,13 @@ driver says. A driver (a subclass of Driver below) provides:
   minimised(app) -> bool
   after_close(report, app)             what else the end of the program shows
   text1(app) -> text or None           Text1's text, where the backend reads it without input
+  text1_length(app) -> int or None     its length, likewise
   first_showing(report, app), after_tab(report, app)   checks only this backend can make
   save_screenshot(app, panel)          for the README, when asked
 """
 
 import os
+import re
 import shutil
 import time
 
@@ -47,6 +49,7 @@ IMAGE3_SHUT_DOWN = (11, 47)
 IMAGE4_RESTART = (11, 63)
 LABEL2_MODE = (26, 45)
 TEXT1 = (170, 43)
+LABEL1_HOME_PAGE = (120, 99)
 BARE_PANEL = (120, 82)
 # Boxes as left, top, right, bottom (exclusive).
 PV = (36, 50, 212, 72)
@@ -110,6 +113,25 @@ class Driver:
         self.home = os.path.join(work, "home")
         os.makedirs(self.home)
         harness.give_to_user(self.home, self.user)
+        # The desktop's opener of addresses, as the programs find it on PATH: a stand-in that
+        # only writes down what it was asked to open, so that no test starts a real browser.
+        self.opener = os.path.join(work, "opener")
+        os.makedirs(self.opener)
+        self.opened_log = os.path.join(self.home, "opened.txt")
+        with open(os.path.join(self.opener, "xdg-open"), "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened_log}"\n')
+        os.chmod(os.path.join(self.opener, "xdg-open"), 0o755)
+        os.chmod(self.opener, 0o755)
+
+    def path_with_opener(self):
+        return f"{self.opener}:{os.environ.get('PATH', '/usr/bin:/bin')}"
+
+    def opened(self):
+        """Every address that the stand-in opener has been asked to open, in order."""
+        if not os.path.exists(self.opened_log):
+            return []
+        with open(self.opened_log) as f:
+            return f.read().splitlines()
 
     def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
         """A copy of the program with, beside it, the font and the settings file as asked:
@@ -268,6 +290,24 @@ def tooltip_shows(app, point):
     return harness.wait_for(lambda: xs.viewable_top_windows() > before, timeout=3, step=0.2)
 
 
+def home_pages():
+    """The addresses that the home-page strip opens, by the program's names for them."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "settings", "home_pages.h")) as f:
+        return dict(re.findall(r'kHomePage(\w+) = "([^"]+)"', f.read()))
+
+
+def check_home_page(r, d, app, want, label):
+    """A click on the home-page strip asks the desktop's opener for `want` (None: for nothing)."""
+    before = len(d.opened())
+    app.click(LABEL1_HOME_PAGE)
+    if want is None:
+        time.sleep(1.5)
+    else:
+        harness.wait_for(lambda: len(d.opened()) > before, timeout=15, step=0.2)
+    got = d.opened()[before:]
+    r.check(f"{label}: the home-page strip opens {want or 'nothing'}", got == ([want] if want else []), f"{got}")
+
+
 def frozen(d, app):
     """The elapsed read-out stands still for three display ticks."""
     a = app.shot(d, "frozen-a")
@@ -342,6 +382,7 @@ def the_window_in_english(d, r):
     xs.press_and_drag(x1 + 100, y1 + 60, -50, -30)
     back = harness.wait_for(lambda: app.origin() == (x0, y0), timeout=2)
     r.check("a drag on Pv moves it back", back, f"to {app.origin()}")
+    check_home_page(r, d, app, None, "English")
     t0 = now()
     app.click(IMAGE2_CLOSE)
     end = wait_end(app, t0, 3)
@@ -405,6 +446,7 @@ def simplified_chinese_minimise_and_close_request(d, r):
     app = start(d, "zh_CN.UTF-8")
     r.check("the caption is the Gb section's", app.caption() == caption_of(d, "zh_CN.UTF-8"), f"{app.caption()!r}")
     check_skin(r, d, app.shot(d, "gb"), "skin_green", "Simplified Chinese")
+    check_home_page(r, d, app, home_pages()["Simplified"], "Simplified Chinese")
     app.click(IMAGE1_MINIMISE)
     r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
     time.sleep(0.5)
@@ -422,6 +464,7 @@ def traditional_chinese(d, r):
     app = start(d, "zh_TW.UTF-8")
     r.check("the caption is the Big5 section's", app.caption() == caption_of(d, "zh_TW.UTF-8"), f"{app.caption()!r}")
     check_skin(r, d, app.shot(d, "big5"), "skin_big5", "Traditional Chinese")
+    check_home_page(r, d, app, home_pages()["Traditional"], "Traditional Chinese")
     d.stop_all()
 
 

@@ -59,7 +59,8 @@ class LinuxDriver(sc.Driver):
     def launch(self, directory, locale, env=None):
         address = (env or {}).get("DBUS_SYSTEM_BUS_ADDRESS", os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         assert not any(real in address for real in REAL_SYSTEM_BUS), "private bus only"
-        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, **(env or {}))
+        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener(),
+                    **(env or {}))
         with open(os.path.join(self.work, "program.log"), "a") as log:
             process = harness.spawn(self.user + [os.path.join(directory, self.program)], env=full, cwd=directory,
                                     stdout=log, stderr=subprocess.STDOUT)

@@ -103,8 +103,8 @@ class WineDriver(sc.Driver):
 
     def launch(self, directory, locale, env=None):
         with open(os.path.join(self.work, "program.log"), "a") as log:
-            process = self.wine([self.program], cwd=directory, env=dict(env or {}, LC_ALL=locale), stdout=log,
-                                stderr=subprocess.STDOUT)
+            env = dict(env or {}, LC_ALL=locale, PATH=self.path_with_opener())
+            process = self.wine([self.program], cwd=directory, env=env, stdout=log, stderr=subprocess.STDOUT)
         self.launched.append(process)
         return process
 
