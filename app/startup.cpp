@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "app/handlers.h"
 #include "platform/forms.h"
 #include "platform/guarded.h"
 #include "platform/os.h"
 #include "platform/text.h"
 #include "settings/ini.h"
 #include "settings/language.h"
-#include "timing/display.h"
 #include "ui/layout.h"
 #include "ui/shape.h"
 
@@ -26,22 +26,22 @@ void Fshutdown_Load(Program& p) {
   ui::Fshutdown& f = p.Fshutdown;
   platform::SetWindowPos(f.window.hwnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
-  f.Pv().set_back_color(ui::kNearBlack);
-  f.Text1().set_back_color(ui::kNearBlack);
+  f.elapsed_readout.set_back_color(ui::kNearBlack);
+  f.target_box.set_back_color(ui::kNearBlack);
   ui::ShowVideo(f);
   settings::Setlng(f);
   // After the settings are read, so that reading them does not count as elapsed time.
-  timing::StartTiming(f);
+  StartTiming(f);
   p.mload.window.unload();
 }
 
 void Fshutdown_Unload(int& cancel) {
   (void)cancel;  // left as it is: the unload goes on
-  platform::guarded([] { platform::end(); });
+  platform::guarded("Unload: end", [] { platform::end(); });
 }
 
 void CloseProgram(Program& p) {
-  p.Fshutdown.Timer1().set_enabled(false);
+  p.Fshutdown.display_timer.set_enabled(false);
   platform::end();
 }
 

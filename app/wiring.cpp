@@ -1,9 +1,8 @@
 // Which handler answers which event: the one place where events meet the program.
 
+#include "app/handlers.h"
 #include "app/program.h"
 #include "app/startup.h"
-#include "shutdown/trigger.h"
-#include "timing/display.h"
 #include "ui/handling.h"
 
 namespace tavrelon::app {
@@ -16,18 +15,18 @@ void start(Program& p) {
   platform::Window& w = f.window;
   w.on_load([&p] { Fshutdown_Load(p); });
   w.on_unload([](int& cancel) { Fshutdown_Unload(cancel); });
-  w.on("", Event::MouseDown, [&w] { ui::DragForm(w); });
-  w.on("Pv", Event::MouseDown, [&w] { ui::DragForm(w); });
-  w.on("Pv1", Event::MouseDown, [&w] { ui::DragForm(w); });
-  w.on("", Event::DblClick, [&f] { ui::SwapSkin(f); });
-  w.on("Image1", Event::Click, [&f] { ui::Minimise(f); });
-  w.on("Image2", Event::Click, [&p] { CloseProgram(p); });
-  w.on("Image3", Event::Click, [&f] { shutdown::ShutdownSequence(f); });
-  w.on("Image4", Event::Click, [&f] { timing::StartTiming(f); });
-  w.on("Label1", Event::Click, [&f] { ui::OpenHomePage(f); });
-  w.on("Label2", Event::Click, [&f] { shutdown::ToggleMode(f); });
-  w.on("Timer1", Event::Tick, [&f] { timing::DisplayTick(f); });
-  w.on("Timer2", Event::Tick, [&f] { shutdown::ShutdownCheck(f); });
+  w.on_background(Event::MouseDown, [&w] { ui::DragForm(w); });
+  w.on_background(Event::DblClick, [&f] { SwapSkin(f); });
+  w.on(f.elapsed_readout, Event::MouseDown, [&w] { ui::DragForm(w); });
+  w.on(f.clock_readout, Event::MouseDown, [&w] { ui::DragForm(w); });
+  w.on(f.minimise_button, Event::Click, [&f] { Minimise(f); });
+  w.on(f.close_button, Event::Click, [&p] { CloseProgram(p); });
+  w.on(f.shut_down_now_button, Event::Click, [&f] { ShutdownSequence(f); });
+  w.on(f.restart_button, Event::Click, [&f] { StartTiming(f); });
+  w.on(f.home_page_strip, Event::Click, [&f] { OpenHomePage(f); });
+  w.on(f.mode_column, Event::Click, [&f] { ToggleMode(f); });
+  w.on(f.display_timer, Event::Tick, [&f] { DisplayTick(f); });
+  w.on(f.check_timer, Event::Tick, [&f] { ShutdownCheck(f); });
 
   p.mload.window.load();
 }

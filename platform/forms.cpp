@@ -24,6 +24,22 @@ void set_back_color_of(WindowState& window, int index, Color color) {
   if (window.native) window.native->back_color_changed(index);
 }
 
+std::string_view kind_name(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Timer:
+      return "timer";
+    case ControlKind::PictureBox:
+      return "picture box";
+    case ControlKind::TextBox:
+      return "text box";
+    case ControlKind::Image:
+      return "image";
+    case ControlKind::Label:
+      return "label";
+  }
+  return "control";
+}
+
 bool is_windowed(ControlKind kind) { return kind == ControlKind::PictureBox || kind == ControlKind::TextBox; }
 
 }  // namespace
@@ -43,11 +59,12 @@ void Window::on_load(Handler handler) { state_->on_load = std::move(handler); }
 
 void Window::on_unload(UnloadHandler handler) { state_->on_unload = std::move(handler); }
 
-void Window::on(std::string_view control, Event event, Handler handler) {
-  auto& slot = control.empty() ? state_->handlers[event_index(event)]
-                               : state_->controls.at(index_of(control, {})).handlers[event_index(event)];
-  slot = std::move(handler);
+void Window::on(const ControlHandle& control, Event event, Handler handler) {
+  if (control.window_ != state_.get()) throw std::logic_error("control of another window");
+  state_->controls.at(control.index()).handlers[event_index(event)] = std::move(handler);
 }
+
+void Window::on_background(Event event, Handler handler) { state_->handlers[event_index(event)] = std::move(handler); }
 
 void Window::load() {
   if (state_->native) return;
@@ -98,13 +115,14 @@ void Window::set_window_state(int state) {
   if (state_->native) state_->native->window_state_changed(state);
 }
 
-int Window::index_of(std::string_view name, std::optional<ControlKind> kind) const {
+int Window::index_of(std::string_view name, ControlKind kind) const {
   const auto& controls = state_->controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlLayout& layout = *controls[i].layout;
-    if (layout.name == name && (!kind || layout.kind == *kind)) return static_cast<int>(i);
+    if (layout.name == name && layout.kind == kind) return static_cast<int>(i);
   }
-  throw std::out_of_range("no such control: " + std::string(name));
+  throw std::out_of_range(std::string(state_->layout->name) + " has no " + std::string(kind_name(kind)) + " named \"" +
+                          std::string(name) + "\"");
 }
 
 PictureBox Window::picture_box(std::string_view name) { return {*state_, index_of(name, ControlKind::PictureBox)}; }
@@ -113,7 +131,7 @@ Image Window::image(std::string_view name) { return {*state_, index_of(name, Con
 Label Window::label(std::string_view name) { return {*state_, index_of(name, ControlKind::Label)}; }
 Timer Window::timer(std::string_view name) { return {*state_, index_of(name, ControlKind::Timer)}; }
 
-void PictureBox::set_back_color(Color color) { set_back_color_of(*window_, index_, color); }
+void PictureBox::set_back_color(Color color) const { set_back_color_of(*window_, index_, color); }
 
 Hdc PictureBox::hdc() const { return window_->native ? window_->native->hdc(index_) : 0; }
 
@@ -121,34 +139,34 @@ std::string TextBox::text() const {
   return window_->native ? window_->native->text(index_) : window_->controls[index_].text;
 }
 
-void TextBox::set_text(std::string text) {
+void TextBox::set_text(std::string text) const {
   window_->controls[index_].text = std::move(text);
   if (window_->native) window_->native->text_changed(index_);
 }
 
-void TextBox::set_tooltip(std::string text) { set_tooltip_of(*window_, index_, std::move(text)); }
+void TextBox::set_tooltip(std::string text) const { set_tooltip_of(*window_, index_, std::move(text)); }
 
-void TextBox::set_back_color(Color color) { set_back_color_of(*window_, index_, color); }
+void TextBox::set_back_color(Color color) const { set_back_color_of(*window_, index_, color); }
 
 Picture Image::picture() const { return window_->controls[index_].picture; }
 
-void Image::set_picture(Picture picture) {
+void Image::set_picture(Picture picture) const {
   window_->controls[index_].picture = picture;
   if (window_->native) window_->native->image_changed(index_);
 }
 
 float Image::top() const { return window_->controls[index_].top; }
 
-void Image::set_top(float twips) {
+void Image::set_top(float twips) const {
   window_->controls[index_].top = twips;
   if (window_->native) window_->native->image_changed(index_);
 }
 
-void Image::set_tooltip(std::string text) { set_tooltip_of(*window_, index_, std::move(text)); }
+void Image::set_tooltip(std::string text) const { set_tooltip_of(*window_, index_, std::move(text)); }
 
-void Label::set_tooltip(std::string text) { set_tooltip_of(*window_, index_, std::move(text)); }
+void Label::set_tooltip(std::string text) const { set_tooltip_of(*window_, index_, std::move(text)); }
 
-void Timer::set_enabled(bool enabled) {
+void Timer::set_enabled(bool enabled) const {
   window_->controls[index_].enabled = enabled;
   if (window_->native) window_->native->timer_changed(index_);
 }

@@ -39,6 +39,9 @@ class Window;
 
 // Handles to the controls of a window; cheap to copy, valid as long as the window object.
 class ControlHandle {
+ public:
+  int index() const { return index_; }
+
  protected:
   friend class Window;
   ControlHandle(WindowState& window, int index) : window_(&window), index_(index) {}
@@ -48,8 +51,8 @@ class ControlHandle {
 
 class PictureBox : public ControlHandle {
  public:
-  void set_back_color(Color color);  // clears the persistent image to it and repaints
-  Hdc hdc() const;                   // draws into the persistent image
+  void set_back_color(Color color) const;  // clears the persistent image to it and repaints
+  Hdc hdc() const;                         // draws into the persistent image
 
  private:
   friend class Window;
@@ -59,9 +62,9 @@ class PictureBox : public ControlHandle {
 class TextBox : public ControlHandle {
  public:
   std::string text() const;
-  void set_text(std::string text);
-  void set_tooltip(std::string text);
-  void set_back_color(Color color);
+  void set_text(std::string text) const;
+  void set_tooltip(std::string text) const;
+  void set_back_color(Color color) const;
 
  private:
   friend class Window;
@@ -71,10 +74,10 @@ class TextBox : public ControlHandle {
 class Image : public ControlHandle {
  public:
   Picture picture() const;
-  void set_picture(Picture picture);
+  void set_picture(Picture picture) const;
   float top() const;  // twips
-  void set_top(float twips);
-  void set_tooltip(std::string text);
+  void set_top(float twips) const;
+  void set_tooltip(std::string text) const;
 
  private:
   friend class Window;
@@ -83,7 +86,7 @@ class Image : public ControlHandle {
 
 class Label : public ControlHandle {
  public:
-  void set_tooltip(std::string text);
+  void set_tooltip(std::string text) const;
 
  private:
   friend class Window;
@@ -92,7 +95,7 @@ class Label : public ControlHandle {
 
 class Timer : public ControlHandle {
  public:
-  void set_enabled(bool enabled);
+  void set_enabled(bool enabled) const;
 
  private:
   friend class Window;
@@ -106,11 +109,12 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handlers are bound before the window is loaded. The empty control name stands for the
-  // window itself (double-click and press on its bare background).
+  // Handlers are bound before the window is loaded.
   void on_load(Handler handler);
   void on_unload(UnloadHandler handler);
-  void on(std::string_view control, Event event, Handler handler);
+  void on(const ControlHandle& control, Event event, Handler handler);
+  // The window itself: double-click and press on its bare background.
+  void on_background(Event event, Handler handler);
 
   // Creates the window and its controls hidden, starts the enabled timers, raises the
   // load event and returns after its handler.
@@ -127,6 +131,8 @@ class Window {
   void set_picture(Picture picture);
   void set_window_state(int state);  // 0 normal, 1 minimised, 2 maximised
 
+  // The control of that name and kind in the layout; throws, naming the window and the
+  // control, when there is none. Resolve once, when the window object is built.
   PictureBox picture_box(std::string_view name);
   TextBox text_box(std::string_view name);
   Image image(std::string_view name);
@@ -137,7 +143,7 @@ class Window {
   const WindowState& state() const { return *state_; }
 
  private:
-  int index_of(std::string_view name, std::optional<ControlKind> kind) const;
+  int index_of(std::string_view name, ControlKind kind) const;
   std::unique_ptr<WindowState> state_;
 };
 

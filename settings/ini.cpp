@@ -18,12 +18,12 @@ std::string GetIniString(const std::string& path, const std::string& section, co
   using platform::guarded;
   std::vector<char> buffer;
   std::string value;
-  guarded([&] { buffer.assign(kReadBuffer, '\0'); });
-  guarded([&] {
+  guarded("GetIniString: buffer", [&] { buffer.assign(kReadBuffer, '\0'); });
+  guarded("GetIniString: read", [&] {
     platform::GetPrivateProfileStringA(platform::to_ansi(section), platform::to_ansi(key), platform::to_ansi(""),
                                        buffer, platform::to_ansi(path));
   });
-  guarded([&] {
+  guarded("GetIniString: decode", [&] {
     const std::string text = platform::from_ansi(std::string_view(buffer.data(), buffer.size()));
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos) value = text.substr(0, zero);

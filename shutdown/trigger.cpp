@@ -1,34 +1,11 @@
 #include "shutdown/trigger.h"
 
-#include <string>
-
-#include "platform/forms.h"
-#include "shutdown/request.h"
-#include "timing/elapsed_format.h"
-
 namespace tavrelon::shutdown {
 
-void ShutdownCheck(ui::Fshutdown& f) {
-  bool match = false;
-  if (f.Im5().top() == kElapsedModeTop) {
-    const std::string target = f.Text1().text();
-    match = target == timing::ElapsedHms;
-  } else {
-    const std::string target = f.Text1().text();
-    match = target == platform::time_of_day_text();
-  }
-  if (match) ShutdownSequence(f);
-}
+Mode ModeOf(float pointer_top) { return pointer_top == kElapsedModeTop ? Mode::Elapsed : Mode::Clock; }
 
-void ToggleMode(ui::Fshutdown& f) {
-  f.Im5().set_top(f.Im5().top() == kElapsedModeTop ? kClockModeTop : kElapsedModeTop);
-}
+float ToggledTop(float pointer_top) { return ModeOf(pointer_top) == Mode::Elapsed ? kClockModeTop : kElapsedModeTop; }
 
-void ShutdownSequence(ui::Fshutdown& f) {
-  f.Timer1().set_enabled(false);
-  f.Timer2().set_enabled(false);
-  EnableShutdownPrivilege();
-  RequestShutdown();
-}
+bool TargetMatches(std::string_view target, std::string_view watched) { return target == watched; }
 
 }  // namespace tavrelon::shutdown

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main_window.h"
+#include <string_view>
 
 namespace tavrelon::shutdown {
 
@@ -8,11 +8,14 @@ namespace tavrelon::shutdown {
 inline constexpr float kElapsedModeTop = 840;
 inline constexpr float kClockModeTop = 540;
 
-// Every 800 ms: compares the target with the watched time and shuts down on a match.
-void ShutdownCheck(ui::Fshutdown& f);
-// Moves the pointer to the other read-out, which switches the mode.
-void ToggleMode(ui::Fshutdown& f);
-// Stops both timers and requests the forced shutdown.
-void ShutdownSequence(ui::Fshutdown& f);
+enum class Mode { Elapsed, Clock };
+
+// The mode that the pointer's Top selects.
+Mode ModeOf(float pointer_top);
+// The pointer's Top after a toggle: the other read-out.
+float ToggledTop(float pointer_top);
+// Whether the target matches the watched text: the elapsed hours, minutes and seconds in
+// elapsed mode, the clock text in clock mode. Texts are compared exactly.
+bool TargetMatches(std::string_view target, std::string_view watched);
 
 }  // namespace tavrelon::shutdown

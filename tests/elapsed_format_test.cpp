@@ -3,32 +3,23 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/headless.h"
 #include "timing/elapsed_format.h"
 
 namespace tavrelon::testing {
 namespace {
-
-namespace headless = platform::headless;
 
 struct Case {
   std::int32_t elapsed;
   const char* text;
 };
 
-class FormatElapsedTest : public ::testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    headless::reset();
-    headless::set_tick_count(1234567);  // fast digit 5
-  }
-};
+class FormatElapsedTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FormatElapsedTest, RoundsHalvesToEvenAndPadsEveryPartBelowTen) {
   const Case c = GetParam();
-  const std::string text = timing::FormatElapsed(c.elapsed);
-  EXPECT_EQ(text, c.text);
-  EXPECT_EQ(timing::ElapsedHms, text.substr(0, text.size() - 2));
+  const timing::ElapsedText text = timing::FormatElapsed(c.elapsed, 1234567);  // fast digit 5
+  EXPECT_EQ(text.readout, c.text);
+  EXPECT_EQ(text.hms, text.readout.substr(0, text.readout.size() - 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatElapsedTest,
@@ -39,17 +30,15 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatElapsedTest,
                                            Case{2147483647, "596:31:24.5"}, Case{-2147483647 - 1, "0-597:0-32:0-24.5"},
                                            Case{-500, "00:00:00.5"}, Case{-1000, "0-1:0-1:0-1.5"}));
 
-TEST(FormatElapsedDigit, FollowsTheSignedTickCounter) {
+TEST(FormatElapsedDigit, FollowsTheSignedTickReading) {
   const struct {
     std::uint32_t tick;
     const char* digit;
   } cases[] = {{42, "4"}, {7, "7"}, {1234567, "5"}, {2147483648u, "6"}, {4294967295u, "-"}};
   for (const auto& c : cases) {
-    headless::reset();
-    headless::set_tick_count(c.tick);
-    const std::string text = timing::FormatElapsed(61000);
-    EXPECT_EQ(text, std::string("00:01:01.") + c.digit) << c.tick;
-    EXPECT_EQ(timing::ElapsedHms, "00:01:01");
+    const timing::ElapsedText text = timing::FormatElapsed(61000, static_cast<std::int32_t>(c.tick));
+    EXPECT_EQ(text.readout, std::string("00:01:01.") + c.digit) << c.tick;
+    EXPECT_EQ(text.hms, "00:01:01");
   }
 }
 

@@ -27,7 +27,7 @@ class FaultTest : public ProgramTest {
   void expect_running() {
     EXPECT_TRUE(headless::visible(main_window()));
     headless::advance(3000);
-    EXPECT_EQ(timing::ElapsedHms, "00:00:03");
+    EXPECT_EQ(f().timing.ElapsedHms, "00:00:03");
     EXPECT_FALSE(headless::ended());
   }
 };
@@ -48,7 +48,7 @@ TEST_F(FaultTest, WhateverLiesInPlaceOfTheSettingsTheProgramStartsAndTimes) {
     headless::put_file("C:\\Tavrelon\\tavrelon.stt", c.bytes);
     start();
     EXPECT_EQ(main_window().caption(), c.caption) << c.what;
-    EXPECT_EQ(f().Text1().text(), "12:00:00") << c.what;
+    EXPECT_EQ(f().target_box.text(), "12:00:00") << c.what;
     expect_running();
     TearDown();
   }
@@ -59,7 +59,7 @@ TEST_F(FaultTest, AMegabyteTargetIsComparedAndNeverMatches) {
   headless::type_text(main_window(), "Text1", std::string(1 << 20, '0'));
   expect_running();
   EXPECT_TRUE(headless::calls_named("ExitWindowsEx").empty());
-  EXPECT_EQ(f().Text1().text().size(), 1u << 20);
+  EXPECT_EQ(f().target_box.text().size(), 1u << 20);
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ TEST_F(HandlingTest, APressOnTheSkinOrAReadOutMovesTheWindowAndNothingElseDoes) 
 TEST_F(HandlingTest, TheWholePointerColumnTogglesTheModeOnlyThroughLabel2) {
   start();
   headless::click_at(main_window(), 29, 62);  // on the triangle, under Label2
-  EXPECT_EQ(f().Im5().top(), 540);
+  EXPECT_EQ(f().mode_pointer.top(), 540);
   headless::click_at(main_window(), 25, 40);  // elsewhere in the column
-  EXPECT_EQ(f().Im5().top(), 840);
+  EXPECT_EQ(f().mode_pointer.top(), 840);
   headless::click_at(main_window(), 36, 40);  // where Pv1 overlaps Label2, Pv1 takes it
-  EXPECT_EQ(f().Im5().top(), 840);
+  EXPECT_EQ(f().mode_pointer.top(), 840);
 }
 
 TEST_F(HandlingTest, DoubleClicksAlternateTheSkinWithTheBrickOne) {
@@ -67,11 +67,11 @@ TEST_F(HandlingTest, DoubleClicksAlternateTheSkinWithTheBrickOne) {
     headless::clear_calls();
     headless::double_click_at(main_window(), 120, 20);
     EXPECT_EQ(main_window().picture().resource(), "skin_brick");
-    EXPECT_EQ(f().imgb().picture().resource(), c.first);
+    EXPECT_EQ(f().spare_skin.picture().resource(), c.first);
     EXPECT_EQ(moves(), 1u) << "the first press of a double-click is a press";
     headless::double_click(main_window());
     EXPECT_EQ(main_window().picture().resource(), c.first);
-    EXPECT_EQ(f().imgb().picture().resource(), "skin_brick");
+    EXPECT_EQ(f().spare_skin.picture().resource(), "skin_brick");
     headless::double_click_at(main_window(), 100, 60);  // on a read-out: no swap
     EXPECT_EQ(main_window().picture().resource(), c.first);
     TearDown();
@@ -83,7 +83,7 @@ TEST_F(HandlingTest, MinimisingLeavesTheTimersRunning) {
   headless::click(main_window(), "Image1");
   EXPECT_EQ(headless::window_state(main_window()), 1);
   headless::advance(3000);
-  EXPECT_EQ(timing::ElapsedHms, "00:00:03");
+  EXPECT_EQ(f().timing.ElapsedHms, "00:00:03");
 }
 
 TEST_F(HandlingTest, TheHomePageStripOpensTheLocalesPageOrNoFile) {

@@ -85,7 +85,7 @@ TEST_P(AutoTest, OnlyTheNumberOneAppliesTheDefaultTarget) {
   if (c.deftime_line != nullptr) lines.emplace_back(c.deftime_line);
   put_settings(lines);
   start();
-  EXPECT_EQ(f().Text1().text(), c.target);
+  EXPECT_EQ(f().target_box.text(), c.target);
   const bool applied = std::string(c.target) != "12:00:00";
   EXPECT_EQ(headless::calls_named("GetPrivateProfileStringA").size(), applied ? 10u : 9u);
 }

@@ -31,8 +31,8 @@ TEST_F(StartupTest, RegistersTheFontBeforeTheMainWindowExistsAndShowsItOnceReady
   EXPECT_EQ(headless::back_color(main_window(), "Pv"), ui::kNearBlack);
   EXPECT_EQ(headless::back_color(main_window(), "Text1"), ui::kNearBlack);
   EXPECT_EQ(headless::back_color(main_window(), "Pv1"), std::nullopt) << "darkened by the first tick only";
-  EXPECT_EQ(f().Text1().text(), "12:00:00");
-  EXPECT_EQ(f().Im5().top(), 840);
+  EXPECT_EQ(f().target_box.text(), "12:00:00");
+  EXPECT_EQ(f().mode_pointer.top(), 840);
   EXPECT_EQ(headless::focus(main_window()), "Pv");
   headless::press_tab(main_window());
   EXPECT_EQ(headless::focus(main_window()), "Text1");
@@ -48,7 +48,7 @@ TEST_F(StartupTest, TimingStartsOnlyAfterTheSettingsAreRead) {
   headless::set_profile_read_cost(400);  // nine reads: 3.6 s
   start();
   headless::advance(100);
-  EXPECT_EQ(timing::ElapsedHms, "00:00:00");
+  EXPECT_EQ(f().timing.ElapsedHms, "00:00:00");
 }
 
 TEST_F(StartupTest, WithoutFontOrSettingsTheWindowStillComesUpWithTheLayoutsTexts) {
@@ -58,7 +58,7 @@ TEST_F(StartupTest, WithoutFontOrSettingsTheWindowStillComesUpWithTheLayoutsText
   for (const char* control : {"Image1", "Image2", "Image3", "Image4", "Text1", "Label1", "Label2"}) {
     EXPECT_EQ(headless::tooltip(main_window(), control), "") << control;
   }
-  EXPECT_EQ(f().Text1().text(), "12:00:00");
+  EXPECT_EQ(f().target_box.text(), "12:00:00");
 }
 
 class ExitTest : public ProgramTest {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/handlers.h"
 #include "shutdown/trigger.h"
 #include "support/program_test.h"
 
@@ -39,7 +40,7 @@ TEST_F(TriggerTest, ClockModeComparesWithTheClockText) {
   headless::set_time_of_day((23 * 3600 + 59 * 60 + 50) * 1000, headless::TimeFormat::H12);
   start();
   headless::click(main_window(), "Label2");
-  EXPECT_EQ(f().Im5().top(), 540);
+  EXPECT_EQ(f().mode_pointer.top(), 540);
   headless::type_text(main_window(), "Text1", "11:59:53 PM");
   headless::advance(2000);
   EXPECT_EQ(requests(), 0u);
@@ -52,13 +53,13 @@ TEST_F(TriggerTest, ThePointerFlipsBetweenExactly840AndAnythingElse) {
   start();
   headless::click(main_window(), "Label2");
   headless::click(main_window(), "Label2");
-  EXPECT_EQ(f().Im5().top(), 840);
-  f().Im5().set_top(840.5f);
+  EXPECT_EQ(f().mode_pointer.top(), 840);
+  f().mode_pointer.set_top(840.5f);
   headless::type_text(main_window(), "Text1", "00:00:01");
   headless::advance(2000);
   EXPECT_EQ(requests(), 0u) << "a Top of 840.5 is clock mode";
   headless::click(main_window(), "Label2");
-  EXPECT_EQ(f().Im5().top(), 840);
+  EXPECT_EQ(f().mode_pointer.top(), 840);
 }
 
 TEST_F(TriggerTest, ShutDownNowRunsTheWholeSequenceEveryTime) {
@@ -82,7 +83,7 @@ TEST_F(TriggerTest, ShutDownNowRunsTheWholeSequenceEveryTime) {
 TEST_F(TriggerTest, EnablesThePrivilegeAndClosesTheTokenBeforeTheRequest) {
   start();
   headless::clear_calls();
-  shutdown::ShutdownSequence(f());
+  app::ShutdownSequence(f());
   std::vector<std::string> steps;
   for (const std::string& call : headless::calls()) {
     if (call.rfind("DrawTextA", 0) != 0) steps.push_back(call);

@@ -2,15 +2,13 @@
 
 #include <string>
 
-#include "ui/main_window.h"
+#include "platform/forms.h"
 
 namespace tavrelon::timing {
 
-// Starts the elapsed timing from now; the load sequence and the restart button use it.
-void StartTiming(ui::Fshutdown& f);
-// The display tick: formats the elapsed time and redraws both read-outs.
-void DisplayTick(ui::Fshutdown& f);
-// Clears both read-outs and draws the elapsed text and the time of day.
-void DrawTip(ui::Fshutdown& f, const std::string& text);
+// Clears both read-outs to the display well's colour and draws the elapsed text and the
+// clock text into them.
+void DrawTip(const platform::PictureBox& elapsed_readout, const platform::PictureBox& clock_readout,
+             const std::string& elapsed_text, const std::string& clock_text);
 
 }  // namespace tavrelon::timing

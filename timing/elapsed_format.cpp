@@ -4,11 +4,8 @@
 
 #include "platform/convert.h"
 #include "platform/guarded.h"
-#include "platform/os.h"
 
 namespace tavrelon::timing {
-
-std::string ElapsedHms;
 
 namespace {
 
@@ -22,7 +19,7 @@ std::string part_text(std::int64_t value) {
 
 }  // namespace
 
-std::string FormatElapsed(std::int32_t elapsed) {
+ElapsedText FormatElapsed(std::int32_t elapsed, std::int32_t tick_reading) {
   using platform::guarded;
   std::string digit;
   std::int32_t seconds = 0;
@@ -30,22 +27,21 @@ std::string FormatElapsed(std::int32_t elapsed) {
   std::string hours;
   std::string minutes;
   std::string secs;
-  std::string result;
-  guarded([&] {
-    // The fast digit is the hundreds of milliseconds of the tick counter itself.
-    const std::string reading = std::to_string(static_cast<std::int32_t>(platform::GetTickCount()));
+  ElapsedText out;
+  guarded("FormatElapsed: fast digit", [&] {
+    const std::string reading = std::to_string(tick_reading);
     digit = reading.substr(reading.size() < 3 ? 0 : reading.size() - 3, 1);
   });
-  guarded([&] { seconds = platform::round_to<std::int32_t>(elapsed / 1000.0); });
-  guarded([&] { hours = part_text(static_cast<std::int64_t>(std::floor(seconds / 3600.0))); });
-  guarded([&] {
+  guarded("FormatElapsed: seconds", [&] { seconds = platform::round_to<std::int32_t>(elapsed / 1000.0); });
+  guarded("FormatElapsed: hours", [&] { hours = part_text(static_cast<std::int64_t>(std::floor(seconds / 3600.0))); });
+  guarded("FormatElapsed: minutes", [&] {
     remainder = seconds % 3600;
     minutes = part_text(static_cast<std::int64_t>(std::floor(remainder / 60.0)));
   });
-  guarded([&] { secs = part_text(remainder % 60); });
-  guarded([&] { result = hours + ":" + minutes + ":" + secs + "." + digit; });
-  guarded([&] { ElapsedHms = hours + ":" + minutes + ":" + secs; });
-  return result;
+  guarded("FormatElapsed: seconds part", [&] { secs = part_text(remainder % 60); });
+  guarded("FormatElapsed: read-out", [&] { out.readout = hours + ":" + minutes + ":" + secs + "." + digit; });
+  guarded("FormatElapsed: hours, minutes and seconds", [&] { out.hms = hours + ":" + minutes + ":" + secs; });
+  return out;
 }
 
 }  // namespace tavrelon::timing

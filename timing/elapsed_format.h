@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrelon::timing {
 
-// The last elapsed time as hours, minutes and seconds, e.g. "00:30:00"; empty until the
-// first display tick. The shutdown check compares the target with it.
-extern std::string ElapsedHms;
+struct ElapsedText {
+  std::string readout;             // e.g. "00:30:00.4"
+  std::optional<std::string> hms;  // e.g. "00:30:00"; none when its step failed
+};
 
-// The read-out text of an elapsed time in milliseconds, e.g. "00:30:00.4", whose last
-// digit follows the system's tick counter. Replaces ElapsedHms.
-std::string FormatElapsed(std::int32_t elapsed);
+// The read-out text of an elapsed time in milliseconds, whose last digit is the hundreds
+// of milliseconds of the tick reading, and the hours, minutes and seconds alone.
+ElapsedText FormatElapsed(std::int32_t elapsed, std::int32_t tick_reading);
 
 }  // namespace tavrelon::timing

@@ -18,10 +18,13 @@ constexpr double kTwipsPerSkinPixel = 15;
 
 void ShowVideo(Fshutdown& f) {
   using platform::guarded;
-  guarded([&] { f.SkinWidth = platform::round_to<std::int16_t>(kSkinTwipsWide / kTwipsPerSkinPixel); });
-  guarded([&] { f.SkinHeight = platform::round_to<std::int16_t>(kSkinTwipsHigh / kTwipsPerSkinPixel); });
-  guarded([&] { platform::SetWindowRgn(f.window.hwnd(), MakeRegion(f, 1, 1, 0, 0), true); });
-  guarded([&] {
+  guarded("ShowVideo: skin width",
+          [&] { f.SkinWidth = platform::round_to<std::int16_t>(kSkinTwipsWide / kTwipsPerSkinPixel); });
+  guarded("ShowVideo: skin height",
+          [&] { f.SkinHeight = platform::round_to<std::int16_t>(kSkinTwipsHigh / kTwipsPerSkinPixel); });
+  guarded("ShowVideo: window region",
+          [&] { platform::SetWindowRgn(f.window.hwnd(), MakeRegion(f, 1, 1, 0, 0), true); });
+  guarded("ShowVideo: topmost", [&] {
     platform::SetWindowPos(f.window.hwnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
                            platform::SWP_NOMOVE | platform::SWP_NOSIZE);
   });
@@ -29,7 +32,8 @@ void ShowVideo(Fshutdown& f) {
 
 platform::Hrgn MakeRegion(Fshutdown& f, float scaleX, float scaleY, std::int16_t offsetX, std::int16_t offsetY) {
   using platform::round_to;
-  platform::SetWindowRgn(f.window.hwnd(), CreCommon(f), true);
+  platform::Hrgn hRgnWork = 0;  // scratch, for this call only
+  platform::SetWindowRgn(f.window.hwnd(), CreCommon(f, hRgnWork), true);
   const double tx = platform::twips_per_pixel_x();
   const double ty = platform::twips_per_pixel_y();
   const double sx = scaleX;
@@ -41,17 +45,18 @@ platform::Hrgn MakeRegion(Fshutdown& f, float scaleX, float scaleY, std::int16_t
   const auto right = round_to<std::int32_t>(f.SkinWidth * sx * kTwipsPerSkinPixel / tx + offsetX);
   const auto top = round_to<std::int32_t>(0 / ty + offsetY);
   const auto left = round_to<std::int32_t>(0 / tx + offsetX);
-  f.hRgnRound = platform::CreateRoundRectRgn(left, top, right, bottom, ellipse_width, ellipse_height);
-  platform::CombineRgn(f.hRgnWork, f.hRgnWindow, f.hRgnWindow, platform::RGN_COPY);
-  platform::CombineRgn(f.hRgnWindow, f.hRgnWork, f.hRgnRound, platform::RGN_OR);
-  platform::DeleteObject(f.hRgnRound);
-  platform::DeleteObject(f.hRgnWork);
+  const platform::Hrgn hRgnRound =
+      platform::CreateRoundRectRgn(left, top, right, bottom, ellipse_width, ellipse_height);
+  platform::CombineRgn(hRgnWork, f.hRgnWindow, f.hRgnWindow, platform::RGN_COPY);
+  platform::CombineRgn(f.hRgnWindow, hRgnWork, hRgnRound, platform::RGN_OR);
+  platform::DeleteObject(hRgnRound);
+  platform::DeleteObject(hRgnWork);
   return f.hRgnWindow;
 }
 
-platform::Hrgn CreCommon(Fshutdown& f) {
+platform::Hrgn CreCommon(Fshutdown& f, platform::Hrgn& hRgnWork) {
   f.hRgnWindow = platform::CreateRectRgn(0, 0, 0, 0);
-  f.hRgnWork = platform::CreateRectRgn(0, 0, 0, 0);
+  hRgnWork = platform::CreateRectRgn(0, 0, 0, 0);
   return 0;
 }
 

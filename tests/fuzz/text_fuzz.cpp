@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   headless::set_tick_count(tick);
   headless::set_code_page(kCodePages[data[8] % 4]);
 
-  const std::string text = tavrelon::timing::FormatElapsed(elapsed);
-  if (tavrelon::timing::ElapsedHms != text.substr(0, text.size() - 2)) std::abort();
+  const tavrelon::timing::ElapsedText text = tavrelon::timing::FormatElapsed(elapsed, static_cast<std::int32_t>(tick));
+  if (!text.hms || *text.hms != text.readout.substr(0, text.readout.size() - 2)) std::abort();
 
   const std::string bytes(reinterpret_cast<const char*>(data) + 9, size - 9);
   const std::string decoded = platform::from_ansi(bytes);

@@ -8,7 +8,6 @@
 
 #include "app/program.h"
 #include "platform/headless/headless.h"
-#include "timing/elapsed_format.h"
 
 namespace tavrelon::testing {
 
@@ -17,10 +16,7 @@ namespace headless = platform::headless;
 // A fresh headless machine for every test, and the program started on it on demand.
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    headless::reset();
-    timing::ElapsedHms.clear();
-  }
+  void SetUp() override { headless::reset(); }
   void TearDown() override { program_.reset(); }
 
   app::Program& start() {

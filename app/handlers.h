@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/main_window.h"
+
+namespace tavrelon::app {
+
+// The main window's event handlers while it runs, one each; wiring.cpp binds them.
+
+// Timer1, every 100 ms: the elapsed time and the clock, drawn.
+void DisplayTick(ui::Fshutdown& f);
+// Timer2, every 800 ms: compares the target with the watched time and shuts down on a match.
+void ShutdownCheck(ui::Fshutdown& f);
+// The shut-down-now button, and a match: stops both timers and requests the forced shutdown.
+void ShutdownSequence(ui::Fshutdown& f);
+// The pointer's column: moves the pointer to the other read-out, which switches the mode.
+void ToggleMode(ui::Fshutdown& f);
+// The restart button, and the load sequence: elapsed timing starts from now.
+void StartTiming(ui::Fshutdown& f);
+void Minimise(ui::Fshutdown& f);
+// A double-click on the bare panel: exchanges the background skin with the spare one.
+void SwapSkin(ui::Fshutdown& f);
+// The address strip: asks the shell to open the home page.
+void OpenHomePage(ui::Fshutdown& f);
+
+}  // namespace tavrelon::app

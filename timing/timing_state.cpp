@@ -1,0 +1,24 @@
+#include "timing/timing_state.h"
+
+#include <limits>
+
+namespace tavrelon::timing {
+
+namespace {
+
+constexpr std::uint32_t kLongestElapsed = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+void StartTiming(TimingState& timing, std::uint32_t now) {
+  timing.StartTick = static_cast<std::int32_t>(now);
+  timing.ElapsedCapped = false;
+}
+
+std::int32_t ElapsedAt(TimingState& timing, std::uint32_t now) {
+  const std::uint32_t elapsed = now - static_cast<std::uint32_t>(timing.StartTick);
+  timing.ElapsedCapped = timing.ElapsedCapped || elapsed > kLongestElapsed;
+  return static_cast<std::int32_t>(timing.ElapsedCapped ? kLongestElapsed : elapsed);
+}
+
+}  // namespace tavrelon::timing

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavrelon::timing {
+
+// What the elapsed timing keeps between ticks; the main window holds it.
+struct TimingState {
+  std::int32_t StartTick = 0;  // tick reading at which timing started
+  bool ElapsedCapped = false;  // timing has run past the longest elapsed time shown
+  // The last elapsed time as hours, minutes and seconds, e.g. "00:30:00"; empty until the
+  // first display tick. The shutdown check compares the target with it.
+  std::string ElapsedHms;
+};
+
+// Timing starts again from the tick reading now.
+void StartTiming(TimingState& timing, std::uint32_t now);
+// The elapsed milliseconds to show at the tick reading now: the difference modulo 2^32,
+// so that it stays true when the counter passes its sign change or wraps; past the
+// longest time the read-out can show, it holds there until timing restarts.
+std::int32_t ElapsedAt(TimingState& timing, std::uint32_t now);
+
+}  // namespace tavrelon::timing
