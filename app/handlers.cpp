@@ -2,9 +2,8 @@
 
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/forms.h"
-#include "platform/os.h"
-#include "platform/text.h"
 #include "shutdown/request.h"
 #include "shutdown/trigger.h"
 #include "timing/display.h"

@@ -3,10 +3,9 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "platform/backend.h"
 #include "platform/forms.h"
 #include "platform/guarded.h"
-#include "platform/os.h"
-#include "platform/text.h"
 #include "settings/ini.h"
 #include "settings/language.h"
 #include "ui/layout.h"

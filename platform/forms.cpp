@@ -1,6 +1,5 @@
 #include "platform/forms.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -39,8 +38,6 @@ std::string_view kind_name(ControlKind kind) {
   }
   return "control";
 }
-
-bool is_windowed(ControlKind kind) { return kind == ControlKind::PictureBox || kind == ControlKind::TextBox; }
 
 }  // namespace
 
@@ -189,36 +186,5 @@ void raise(WindowState& window, int control, Event event) {
 }
 
 void request_unload(WindowState& window) { window.owner->unload(); }
-
-Rect pixel_rect(const ControlState& control, float tx, float ty) {
-  const ControlLayout& l = *control.layout;
-  const float top = l.kind == ControlKind::Image ? control.top : static_cast<float>(l.top);
-  const auto px = [](double twips, float per_pixel) {
-    return static_cast<std::int32_t>(std::lround(twips / per_pixel));
-  };
-  const std::int32_t left = px(l.left, tx);
-  const std::int32_t y = px(top, ty);
-  return {left, y, left + px(l.width, tx), y + px(l.height, ty)};
-}
-
-int hit_test(const WindowState& window, int x, int y, float tx, float ty, bool windowed_too) {
-  const auto inside = [&](const ControlState& c) {
-    const Rect r = pixel_rect(c, tx, ty);
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-  };
-  const int count = static_cast<int>(window.controls.size());
-  if (windowed_too) {
-    for (int i = 0; i < count; ++i) {
-      const ControlState& c = window.controls[i];
-      if (is_windowed(c.layout->kind) && inside(c)) return i;
-    }
-  }
-  for (int i = 0; i < count; ++i) {
-    const ControlState& c = window.controls[i];
-    const ControlKind kind = c.layout->kind;
-    if ((kind == ControlKind::Image || kind == ControlKind::Label) && inside(c)) return i;
-  }
-  return -1;
-}
 
 }  // namespace platform

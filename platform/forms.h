@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/layout.h"
 #include "platform/types.h"
 
@@ -149,15 +150,5 @@ class Window {
 
 // Stops the program at once; no further event of any window is raised.
 void end();
-// Runs the event loop until the program ends; returns its exit code.
-int run();
-
-// The program's directory, without a trailing separator unless it is a root.
-std::string app_path();
-// Twips per pixel of the screen, horizontally and vertically.
-float twips_per_pixel_x();
-float twips_per_pixel_y();
-// The time of day without date, in the user's time format.
-std::string time_of_day_text();
 
 }  // namespace platform

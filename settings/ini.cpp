@@ -2,9 +2,8 @@
 
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/guarded.h"
-#include "platform/os.h"
-#include "platform/text.h"
 
 namespace tavrelon::settings {
 

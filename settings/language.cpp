@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/guarded.h"
-#include "platform/os.h"
 #include "settings/home_pages.h"
 #include "settings/ini.h"
 #include "settings/number.h"

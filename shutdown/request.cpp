@@ -2,13 +2,20 @@
 
 #include <cstdint>
 
-#include "platform/os.h"
-#include "platform/text.h"
+#include "platform/backend.h"
+#include "platform/owned.h"
 
 namespace tavrelon::shutdown {
 
+namespace {
+
+void close_handle(platform::Handle handle) { platform::CloseHandle(handle); }
+using OwnedHandle = platform::Owned<platform::Handle, close_handle>;
+
+}  // namespace
+
 void EnableShutdownPrivilege() {
-  platform::ScopedHandle token;  // nothing needs the token after the adjustment
+  OwnedHandle token;  // nothing needs the token after the adjustment
   platform::Luid luid{};
   platform::TokenPrivileges new_state{};
   platform::TokenPrivileges previous_state{};

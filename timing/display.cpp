@@ -1,7 +1,6 @@
 #include "timing/display.h"
 
-#include "platform/os.h"
-#include "platform/text.h"
+#include "platform/backend.h"
 #include "ui/layout.h"
 
 namespace tavrelon::timing {

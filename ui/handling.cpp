@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "platform/backend.h"
 #include "platform/guarded.h"
-#include "platform/os.h"
 
 namespace tavrelon::ui {
 

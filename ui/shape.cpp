@@ -1,9 +1,9 @@
 #include "ui/shape.h"
 
+#include "platform/backend.h"
 #include "platform/convert.h"
 #include "platform/forms.h"
 #include "platform/guarded.h"
-#include "platform/os.h"
 
 namespace tavrelon::ui {
 

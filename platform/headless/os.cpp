@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/backend.h"
 #include "platform/common/profile.h"
 #include "platform/headless/machine.h"
-#include "platform/os.h"
 #include "platform/posix/code_page.h"
-#include "platform/text.h"
 
 namespace platform {
 
@@ -47,7 +46,7 @@ struct Cell {
 };
 
 Cell cell_of(const ControlLayout& layout) {
-  const double em = layout.font.size_pt * (1440.0 / machine().tpp_y) / 72.0;
+  const double em = points_to_pixels(layout.font.size_pt, machine().tpp_y);
   return {static_cast<int>(std::lround(em * 0.6)), static_cast<int>(std::lround(em * 1.25))};
 }
 

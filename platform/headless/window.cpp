@@ -13,8 +13,6 @@ namespace {
 headless::Machine g_machine;
 bool g_ended_native = false;
 
-bool takes_focus(const ControlState& c) { return c.layout->tab_index >= 0; }
-
 }  // namespace
 
 namespace headless {
@@ -54,14 +52,7 @@ void HeadlessWindow::show() {
   machine().record("ShowWindow(" + std::string(state_.layout->name) + ")");
   visible = true;
   ++times_shown;
-  if (focus < 0) {
-    int best = -1;
-    for (int i = 0; i < static_cast<int>(state_.controls.size()); ++i) {
-      const ControlState& c = state_.controls[i];
-      if (takes_focus(c) && (best < 0 || c.layout->tab_index < state_.controls[best].layout->tab_index)) best = i;
-    }
-    focus = best;
-  }
+  if (focus < 0) focus = next_in_tab_order(state_, -1);
 }
 
 void HeadlessWindow::back_color_changed(int control) {
@@ -195,8 +186,8 @@ void press_and_click(Window& window, int hit) {
 // Whether a pixel lies in the client area and in the window's region, if it has one.
 bool in_region(const Window& window, int x, int y) {
   const platform::WindowLayout& layout = *window.state().layout;
-  if (x < 0 || y < 0 || x >= std::lround(layout.client_width / g_machine.tpp_x) ||
-      y >= std::lround(layout.client_height / g_machine.tpp_y)) {
+  if (x < 0 || y < 0 || x >= pixels(layout.client_width, g_machine.tpp_x) ||
+      y >= pixels(layout.client_height, g_machine.tpp_y)) {
     return false;
   }
   const auto& region = native_of(window).region;
@@ -271,17 +262,7 @@ void type_text(Window& window, std::string_view control, std::string text) {
 void press_tab(Window& window) {
   if (!accepts_input(window)) return;
   HeadlessWindow& native = native_of(window);
-  const auto& controls = window.state().controls;
-  const int current = native.focus < 0 ? -1 : controls[native.focus].layout->tab_index;
-  int next = -1;
-  int first = -1;
-  for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
-    const int tab = controls[i].layout->tab_index;
-    if (tab < 0) continue;
-    if (first < 0 || tab < controls[first].layout->tab_index) first = i;
-    if (tab > current && (next < 0 || tab < controls[next].layout->tab_index)) next = i;
-  }
-  native.focus = next >= 0 ? next : first;
+  native.focus = next_in_tab_order(window.state(), native.focus);
 }
 
 void close_request(Window& window) {

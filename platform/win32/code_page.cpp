@@ -3,7 +3,7 @@
 
 #include "platform/win32/system_api.h"
 
-#include "platform/text.h"
+#include "platform/backend.h"
 #include "platform/win32/utf16.h"
 
 namespace platform {

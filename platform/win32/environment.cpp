@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "platform/backend.h"
+#include "platform/form_rules.h"
 #include "platform/forms.h"
-#include "platform/text.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/screen.h"
 #include "platform/win32/utf16.h"
@@ -46,9 +47,9 @@ std::string app_path() {
   return win32::utf8(path);
 }
 
-float twips_per_pixel_x() { return 1440.0f / static_cast<float>(win32::screen_dpi_x()); }
+float twips_per_pixel_x() { return twips_per_pixel_at(win32::screen_dpi_x()); }
 
-float twips_per_pixel_y() { return 1440.0f / static_cast<float>(win32::screen_dpi_y()); }
+float twips_per_pixel_y() { return twips_per_pixel_at(win32::screen_dpi_y()); }
 
 std::string time_of_day_text() {
   char text[128] = {};

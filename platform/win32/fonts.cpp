@@ -3,14 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "platform/win32/screen.h"
+#include "platform/backend.h"
+#include "platform/form_rules.h"
 #include "platform/win32/utf16.h"
 
 namespace platform::win32 {
 
 OwnedFont create_layout_font(const Font& font) {
   // Points to pixels of character height, rounded half away from zero as MulDiv rounds.
-  const int height = -static_cast<int>(std::lround(static_cast<double>(font.size_pt) * screen_dpi_y() / 72.0));
+  const int height = -static_cast<int>(std::lround(points_to_pixels(font.size_pt, twips_per_pixel_y())));
   const std::wstring face = utf16(font.face);
   return OwnedFont(::CreateFontW(height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));

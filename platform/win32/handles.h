@@ -1,41 +1,11 @@
 #pragma once
 
-// Owners of the system's handles: each kind frees its handle with the call that kind
-// needs, once, when the owner goes out of scope.
+// The owners of the system's handles, one kind each, and two scoped borrowings.
 
+#include "platform/owned.h"
 #include "platform/win32/system_api.h"
 
-#include <utility>
-
 namespace platform::win32 {
-
-template <typename T, void (*Free)(T)>
-class Owned {
- public:
-  Owned() = default;
-  explicit Owned(T handle) : handle_(handle) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  Owned(Owned&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Owned& operator=(Owned&& other) noexcept {
-    if (this != &other) {
-      reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  ~Owned() { reset(); }
-
-  T get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void reset(T handle = nullptr) {
-    if (handle_ != nullptr) Free(handle_);
-    handle_ = handle;
-  }
-
- private:
-  T handle_ = nullptr;
-};
 
 inline void free_gdi_object(HGDIOBJ object) { ::DeleteObject(object); }
 inline void free_bitmap(HBITMAP bitmap) { free_gdi_object(bitmap); }

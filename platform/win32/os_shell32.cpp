@@ -2,7 +2,7 @@
 
 #include "platform/win32/system_api.h"
 
-#include "platform/os.h"
+#include "platform/backend.h"
 #include "platform/win32/native_handles.h"
 
 namespace platform {

@@ -41,12 +41,6 @@ const wchar_t* form_class_name() {
 
 FormWindow* form_of(HWND hwnd) { return reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
-int pixels(int twips, float twips_per_pixel) {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel));
-}
-
-bool is_windowless(ControlKind kind) { return kind == ControlKind::Image || kind == ControlKind::Label; }
-
 POINT point_of(LPARAM where) {
   return {static_cast<short>(LOWORD(static_cast<DWORD_PTR>(where))),
           static_cast<short>(HIWORD(static_cast<DWORD_PTR>(where)))};
@@ -94,16 +88,7 @@ void FormWindow::create_controls() {
   const int count = static_cast<int>(controls.size());
 
   // Child windows are created in tab order, which makes it the order the Tab key follows.
-  std::vector<int> windowed;
-  for (int i = 0; i < count; ++i) {
-    const ControlKind kind = controls[i].layout->kind;
-    if (kind == ControlKind::PictureBox || kind == ControlKind::TextBox) windowed.push_back(i);
-  }
-  std::stable_sort(windowed.begin(), windowed.end(), [&](int a, int b) {
-    const auto rank = [&](int i) { return static_cast<unsigned>(controls[i].layout->tab_index); };  // -1 last
-    return rank(a) < rank(b);
-  });
-  for (const int i : windowed) {
+  for (const int i : windowed_creation_order(state_)) {
     const ControlState& c = controls[i];
     if (c.layout->kind == ControlKind::PictureBox) {
       boxes_.try_emplace(i, window_.get(), client_rect_of(i), *c.layout,
@@ -127,18 +112,11 @@ RECT FormWindow::client_rect_of(int control) const {
 }
 
 HWND FormWindow::first_in_tab_order() const {
-  HWND first = nullptr;
-  int best = -1;
-  const auto consider = [&](int control, HWND hwnd) {
-    const int tab = state_.controls[control].layout->tab_index;
-    if (tab >= 0 && (best < 0 || tab < best)) {
-      best = tab;
-      first = hwnd;
-    }
-  };
-  for (const auto& [control, box] : boxes_) consider(control, box.hwnd());
-  for (const auto& [control, box] : text_boxes_) consider(control, box.hwnd());
-  return first;
+  const std::vector<int> order = tab_order(state_);
+  if (order.empty()) return nullptr;
+  if (const auto box = boxes_.find(order.front()); box != boxes_.end()) return box->second.hwnd();
+  if (const auto box = text_boxes_.find(order.front()); box != text_boxes_.end()) return box->second.hwnd();
+  return nullptr;
 }
 
 Hwnd FormWindow::hwnd() const { return from_hwnd(window_.get()); }
@@ -152,8 +130,9 @@ void FormWindow::show() {
     ::GetWindowRect(window_.get(), &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    ::SetWindowPos(window_.get(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(window_.get(), nullptr, centred(0, ::GetSystemMetrics(SM_CXSCREEN), width),
+                   centred(0, ::GetSystemMetrics(SM_CYSCREEN), height), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::ShowWindow(window_.get(), SW_SHOW);
   ::SetForegroundWindow(window_.get());
@@ -225,11 +204,8 @@ void FormWindow::paint_surface(HDC target) const {
   ::GetClientRect(window_.get(), &client);
   ::FillRect(target, &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   if (const PictureBits* skin = find_picture(state_.picture.resource())) draw_picture(target, *skin, 0, 0);
-  // Bottom of the stack first, so that earlier controls end up on top.
-  for (int i = static_cast<int>(state_.controls.size()) - 1; i >= 0; --i) {
-    const ControlState& c = state_.controls[i];
-    if (c.layout->kind != ControlKind::Image) continue;
-    if (const PictureBits* picture = find_picture(c.picture.resource())) {
+  for (const int i : image_paint_order(state_)) {
+    if (const PictureBits* picture = find_picture(state_.controls[i].picture.resource())) {
       const RECT place = client_rect_of(i);
       draw_picture(target, *picture, place.left, place.top);
     }

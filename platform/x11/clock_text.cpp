@@ -9,9 +9,9 @@
 #include <ctime>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/forms.h"
 #include "platform/posix/scoped_iconv.h"
-#include "platform/text.h"
 
 namespace platform {
 

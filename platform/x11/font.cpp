@@ -9,8 +9,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/os.h"
-#include "platform/text.h"
+#include "platform/backend.h"
+#include "platform/form_rules.h"
 #include "platform/x11/path.h"
 
 namespace platform {
@@ -57,7 +57,7 @@ namespace x11 {
 
 ScreenFont screen_font(const Font& font, float twips_per_pixel_y) {
   ScreenFont out;
-  const double pixels = font.size_pt * (1440.0 / twips_per_pixel_y) / 72.0;
+  const double pixels = points_to_pixels(font.size_pt, twips_per_pixel_y);
   out.size = static_cast<Fl_Fontsize>(std::lround(pixels > 1 ? pixels : 1));
   const bool bold = font.weight >= 600;
   if (font.face.empty()) {

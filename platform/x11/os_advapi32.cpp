@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/os.h"
+#include "platform/backend.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // Regions, as rectangle lists with the system's pixel rules.
 
-#include "platform/os.h"
+#include "platform/backend.h"
 #include "platform/x11/region_store.h"
 
 namespace platform {

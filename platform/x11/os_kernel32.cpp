@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/common/profile.h"
-#include "platform/os.h"
 #include "platform/posix/file.h"
-#include "platform/text.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/path.h"
 

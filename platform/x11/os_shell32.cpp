@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/os.h"
-#include "platform/text.h"
+#include "platform/backend.h"
 
 extern char** environ;
 

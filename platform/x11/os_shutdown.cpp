@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/os.h"
+#include "platform/backend.h"
 #include "platform/x11/sd_bus_library.h"
 
 namespace platform {

@@ -4,8 +4,7 @@
 
 #include <utility>
 
-#include "platform/os.h"
-#include "platform/text.h"
+#include "platform/backend.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/picture_box.h"
 #include "platform/x11/region_store.h"

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/forms.h"
+#include "platform/backend.h"
+#include "platform/form_rules.h"
 #include "platform/x11/backend.h"
 
 namespace platform {
 
 namespace {
 
-constexpr float kTwipsPerInch = 1440;
 constexpr double kMillimetresPerInch = 25.4;
 
 // Dots per inch as the desktop sets it (Xft.dpi), else as the screen's size gives it;
@@ -33,12 +33,12 @@ double dots_per_inch(bool horizontal) {
 }  // namespace
 
 float twips_per_pixel_x() {
-  static const float value = kTwipsPerInch / static_cast<float>(dots_per_inch(true));
+  static const float value = twips_per_pixel_at(dots_per_inch(true));
   return value;
 }
 
 float twips_per_pixel_y() {
-  static const float value = kTwipsPerInch / static_cast<float>(dots_per_inch(false));
+  static const float value = twips_per_pixel_at(dots_per_inch(false));
   return value;
 }
 

@@ -1,6 +1,6 @@
 // Texts of the A-calls: bytes in the system's ANSI code page, converted with iconv.
 
-#include "platform/text.h"
+#include "platform/backend.h"
 
 #include "platform/posix/code_page.h"
 #include "platform/x11/backend.h"

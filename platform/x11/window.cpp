@@ -27,22 +27,6 @@ std::map<Hwnd, X11Window*>& windows() {
 
 int g_last_button = FL_LEFT_MOUSE;
 
-int pixels(int twips, float per_pixel) { return static_cast<int>(std::lround(twips / per_pixel)); }
-
-bool is_windowless(ControlKind kind) { return kind == ControlKind::Image || kind == ControlKind::Label; }
-
-// Tab order: the focusable controls sorted by tab index; FLTK moves the focus through a
-// group's children in their order.
-std::vector<int> tab_order(const WindowState& state) {
-  std::vector<int> order;
-  for (int i = 0; i < static_cast<int>(state.controls.size()); ++i) {
-    if (state.controls[i].layout->tab_index >= 0) order.push_back(i);
-  }
-  std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return state.controls[a].layout->tab_index < state.controls[b].layout->tab_index; });
-  return order;
-}
-
 }  // namespace
 
 Display* display() {
@@ -156,11 +140,8 @@ void Surface::draw() {
   if (const Fl_RGB_Image* skin = picture_image(state.picture.resource())) {
     const_cast<Fl_RGB_Image*>(skin)->draw(0, 0);
   }
-  // Bottom of the stacking first, so that the topmost image is drawn last.
-  for (int i = static_cast<int>(state.controls.size()) - 1; i >= 0; --i) {
-    const ControlState& c = state.controls[i];
-    if (c.layout->kind != ControlKind::Image) continue;
-    const Fl_RGB_Image* picture = picture_image(c.picture.resource());
+  for (const int i : image_paint_order(state)) {
+    const Fl_RGB_Image* picture = picture_image(state.controls[i].picture.resource());
     if (picture == nullptr) continue;
     const Rect r = owner_.rect_of(i);
     if (r.left >= w() || r.top >= h()) continue;  // held outside the client area
@@ -180,7 +161,7 @@ X11Window::X11Window(WindowState& state)
   surface_->callback(close_callback, this);
 
   // Children in tab order, which FLTK's Tab key follows.
-  for (const int i : tab_order(state)) {
+  for (const int i : windowed_creation_order(state)) {
     const ControlState& c = state.controls[i];
     const Rect r = rect_of(i);
     if (c.layout->kind == ControlKind::PictureBox) {
@@ -200,8 +181,8 @@ X11Window::X11Window(WindowState& state)
   int sw = 0;
   int sh = 0;
   Fl::screen_xywh(sx, sy, sw, sh, 0);
-  const int x = sx + (sw - width) / 2;
-  const int y = sy + (sh - height) / 2;
+  const int x = centred(sx, sw, width);
+  const int y = centred(sy, sh, height);
   surface_->position(x, y);
   xid_ = create_top_level({x, y, width, height, layout.icon});
   Fl_X::set_xid(surface_.get(), xid_);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/text.h"
 #include "settings/ini.h"
 #include "timing/elapsed_format.h"
 

@@ -1,0 +1,108 @@
+#pragma once
+
+// Everything a backend provides, in one list. The portable layer (forms.cpp and the
+// program) calls these; each backend (win32/, x11/ over linux/, headless/) defines every
+// one of them. Rules that are the same for every backend live in form_rules.h, not here.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace platform {
+
+struct WindowState;
+
+// --- System calls --------------------------------------------------------------------
+// One function each, with the arguments and results of the system's own calls. Texts of
+// calls whose names end in A are bytes in the system's ANSI code page. Paths use "\" as
+// separator; a backend for a system that uses "/" translates.
+
+// user32
+bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int cx, int cy, std::uint32_t flags);
+int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw);
+int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint32_t format);
+bool ReleaseCapture();
+std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam);
+bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved);
+
+// gdi32
+int AddFontResourceA(const std::string& path);
+Hrgn CreateRectRgn(int left, int top, int right, int bottom);
+Hrgn CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
+int CombineRgn(Hrgn destination, Hrgn source1, Hrgn source2, int mode);
+bool DeleteObject(Hrgn object);
+
+// kernel32
+std::uint32_t GetTickCount();
+std::uint32_t GetSystemDefaultLCID();
+std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
+                                       const std::string& default_value, std::span<char> buffer,
+                                       const std::string& path);
+Handle GetCurrentProcess();
+bool CloseHandle(Handle handle);
+
+// advapi32
+bool OpenProcessToken(Handle process, std::uint32_t desired_access, Handle* token);
+bool LookupPrivilegeValueA(const std::string& system_name, const std::string& name, Luid* luid);
+bool AdjustTokenPrivileges(Handle token, bool disable_all, const TokenPrivileges* new_state,
+                           std::uint32_t buffer_length, TokenPrivileges* previous_state, std::uint32_t* return_length);
+
+// shell32; a null file is passed as file == nullptr.
+std::intptr_t ShellExecuteA(Hwnd owner, const std::string& operation, const std::string* file,
+                            const std::string& parameters, const std::string& directory, int show);
+
+// --- Texts ---------------------------------------------------------------------------
+// Texts inside the program are UTF-8; these convert to and from the bytes of the system's
+// ANSI code page. Characters that the code page lacks become "?", as the system's own
+// conversion does.
+
+std::string to_ansi(std::string_view utf8);
+std::string from_ansi(std::string_view bytes);
+
+// --- The program's surroundings ------------------------------------------------------
+
+// The program's directory, without a trailing separator unless it is a root.
+std::string app_path();
+// Twips per pixel of the screen, horizontally and vertically.
+float twips_per_pixel_x();
+float twips_per_pixel_y();
+// The time of day without date, in the user's time format.
+std::string time_of_day_text();
+
+// --- Windows -------------------------------------------------------------------------
+// The backend's half of a window. The portable layer keeps every value in WindowState
+// (window_state.h) and tells the native window what changed; the native window raises
+// events back through raise() and request_unload().
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual Hwnd hwnd() const = 0;
+  virtual void show() = 0;
+  virtual void caption_changed() = 0;
+  virtual void picture_changed() = 0;  // the window's background picture
+  virtual void window_state_changed(int state) = 0;
+  virtual void text_changed(int control) = 0;  // text box: take ControlState::text
+  virtual std::string text(int control) = 0;   // text box: the text as it stands
+  virtual void tooltip_changed(int control) = 0;
+  virtual void image_changed(int control) = 0;  // picture or top of an image
+  virtual void back_color_changed(int control) = 0;
+  virtual Hdc hdc(int control) = 0;
+  virtual void timer_changed(int control) = 0;  // enabled
+};
+
+// Creates the window and its controls hidden and starts the enabled timers.
+std::unique_ptr<NativeWindow> create_native_window(WindowState& window);
+
+// --- The event loop ------------------------------------------------------------------
+
+// Runs the event loop until the program ends; returns its exit code.
+int run();
+// Stops the process, or the event loop, at once.
+void end_native();
+
+}  // namespace platform
