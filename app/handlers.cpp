@@ -16,16 +16,25 @@ void DisplayTick(ui::Fshutdown& f) {
   const std::int32_t elapsed = timing::ElapsedAt(f.timing, now);
   // The fast digit follows the counter itself, read at this moment.
   timing::ElapsedText text = timing::FormatElapsed(elapsed, static_cast<std::int32_t>(platform::GetTickCount()));
-  if (text.hms) f.timing.ElapsedHms = std::move(*text.hms);
+  if (text.hms) {
+    f.timing.ElapsedHms = std::move(*text.hms);
+    f.timing.ElapsedSeconds = text.seconds;
+  }
   // One reading of the clock, so that the text measured is the text drawn.
   timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
 }
 
 void ShutdownCheck(ui::Fshutdown& f) {
   const std::string target = f.target_box.text();
+  const shutdown::CheckState previous = f.check;
+  const std::int64_t second = platform::wall_clock_second();
+  f.check = {f.timing.ElapsedSeconds, second};
+  // A check that comes late also sees the seconds since the previous one of this run.
   const bool match = shutdown::ModeOf(f.mode_pointer.top()) == shutdown::Mode::Elapsed
-                         ? shutdown::TargetMatches(target, f.timing.ElapsedHms)
-                         : shutdown::TargetMatches(target, platform::time_of_day_text());
+                         ? shutdown::ElapsedTargetReached(target, f.timing.ElapsedHms, previous.elapsed_seconds,
+                                                          f.timing.ElapsedSeconds)
+                         : shutdown::ClockTargetReached(target, platform::time_of_day_text(), previous.wall_second,
+                                                        second, platform::time_of_day_text_at);
   if (match) ShutdownSequence(f);
 }
 
@@ -38,7 +47,11 @@ void ShutdownSequence(ui::Fshutdown& f) {
 
 void ToggleMode(ui::Fshutdown& f) { f.mode_pointer.set_top(shutdown::ToggledTop(f.mode_pointer.top())); }
 
-void StartTiming(ui::Fshutdown& f) { timing::StartTiming(f.timing, platform::GetTickCount()); }
+void StartTiming(ui::Fshutdown& f) {
+  timing::StartTiming(f.timing, platform::GetTickCount());
+  // A new run: nothing before it is caught up.
+  f.check = {0, platform::wall_clock_second()};
+}
 
 void Minimise(ui::Fshutdown& f) { f.window.set_window_state(1); }
 

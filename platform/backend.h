@@ -25,6 +25,8 @@ struct WindowState;
 bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int cx, int cy, std::uint32_t flags);
 int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw);
 int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint32_t format);
+// The wide call; here the text is UTF-8, which the backend hands on as the system needs.
+int DrawTextW(Hdc hdc, const std::string& utf8, Rect& rect, std::uint32_t format);
 bool ReleaseCapture();
 std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam);
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved);
@@ -72,6 +74,10 @@ float twips_per_pixel_x();
 float twips_per_pixel_y();
 // The time of day without date, in the user's time format.
 std::string time_of_day_text();
+// The wall clock's current second, counted from the system's epoch.
+std::int64_t wall_clock_second();
+// The time of day of a wall-clock second, as time_of_day_text() would have written it then.
+std::string time_of_day_text_at(std::int64_t second);
 
 // --- Windows -------------------------------------------------------------------------
 // The backend's half of a window. The portable layer keeps every value in WindowState

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/handlers.h"
 #include "shutdown/trigger.h"
 #include "support/program_test.h"
+#include "timing/elapsed_format.h"
 
 namespace tavrelon::testing {
 namespace {
@@ -97,6 +99,90 @@ TEST_F(TriggerTest, EnablesThePrivilegeAndClosesTheTokenBeforeTheRequest) {
   EXPECT_EQ(steps[4], "CloseHandle(" + token + ")");
   EXPECT_EQ(steps[5], "ExitWindowsEx(5,0)");
   EXPECT_TRUE(headless::powered_off());
+}
+
+}  // namespace
+}  // namespace tavrelon::testing
+
+namespace tavrelon::testing {
+namespace {
+
+// A check that comes late (the process stopped, the machine busy or asleep, the clock set
+// forward) still sees the target second it stepped over; nothing before the run is caught up.
+class CatchUpTest : public TriggerTest {
+ protected:
+  void clock_mode_at(int h, int m, int s) {
+    headless::set_time_of_day((h * 3600 + m * 60 + s) * 1000);
+    start();
+    headless::click(main_window(), "Label2");
+  }
+};
+
+TEST_F(CatchUpTest, AStallAcrossTheElapsedTargetMatchesAtTheNextCheck) {
+  start();
+  headless::type_text(main_window(), "Text1", "00:00:06");
+  headless::advance(4000);
+  headless::stall(6000);  // stopped from 4 s to 10 s
+  headless::advance(100);
+  EXPECT_EQ(requests(), 0u) << "the first check after the stall sees the display of before";
+  headless::advance(800);
+  EXPECT_EQ(requests(), 1u);
+}
+
+TEST_F(CatchUpTest, AStallOrAForwardJumpAcrossTheClockTargetMatches) {
+  clock_mode_at(10, 0, 0);
+  headless::type_text(main_window(), "Text1", "10:00:05");
+  headless::advance(2000);
+  headless::stall(6000);
+  headless::advance(1000);
+  EXPECT_EQ(requests(), 1u) << "stalled across the target";
+
+  SetUp();
+  clock_mode_at(10, 0, 0);
+  headless::type_text(main_window(), "Text1", "10:00:30");
+  headless::advance(2000);
+  headless::set_time_of_day((10 * 3600 + 60) * 1000);  // the clock set forward a minute
+  headless::advance(1000);
+  EXPECT_EQ(requests(), 1u) << "the clock set forward across the target";
+}
+
+TEST_F(CatchUpTest, NothingIsCaughtUpBeforeTheRunOrAcrossABackwardJump) {
+  clock_mode_at(10, 0, 30);
+  headless::type_text(main_window(), "Text1", "10:00:20");  // already passed
+  headless::advance(2000);
+  headless::set_time_of_day((10 * 3600 + 10) * 1000);  // the clock set back, before the target
+  headless::advance(5000);
+  EXPECT_EQ(requests(), 0u) << "a backward jump catches nothing up";
+  headless::advance(6000);
+  EXPECT_EQ(requests(), 1u) << "the clock reaches the target anew";
+
+  SetUp();
+  clock_mode_at(10, 0, 0);
+  headless::type_text(main_window(), "Text1", "09:00:00");
+  headless::set_time_of_day((11 * 3600) * 1000);  // forward by an hour that holds 09:00:00 of no day
+  headless::advance(2000);
+  EXPECT_EQ(requests(), 0u);
+}
+
+TEST_F(CatchUpTest, ARestartStartsANewRunWithNothingOfTheOldOne) {
+  start();
+  headless::advance(10'000);
+  headless::type_text(main_window(), "Text1", "00:00:07");  // passed in this run
+  headless::advance(2000);
+  EXPECT_EQ(requests(), 0u);
+  headless::click(main_window(), "Image4");
+  headless::advance(6000);
+  EXPECT_EQ(requests(), 0u) << "the old run's seconds are not caught up";
+  headless::advance(1500);
+  EXPECT_EQ(requests(), 1u);
+}
+
+TEST(HmsOf, WritesWhatTheFormatterWrites) {
+  for (const std::int32_t s : {0, 9, 59, 60, 3599, 3600, 359999, 360000, 2147484}) {
+    EXPECT_EQ(timing::HmsOf(s),
+              timing::FormatElapsed(static_cast<std::int32_t>(std::min<std::int64_t>(s * 1000LL, 2147483647)), 0).hms)
+        << s;
+  }
 }
 
 }  // namespace

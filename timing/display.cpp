@@ -7,9 +7,16 @@ namespace tavrelon::timing {
 
 namespace {
 
-// Measures the text, then draws it left- and top-aligned in the measured rectangle.
+// Measures the text, then draws it left- and top-aligned in the measured rectangle. A text
+// that the code page cannot hold (a clock in another locale's script) goes through the
+// wide call rather than losing characters to "?".
 void draw_text(platform::Hdc hdc, const std::string& text, platform::Rect& rect) {
   const std::string bytes = platform::to_ansi(text);
+  if (platform::from_ansi(bytes) != text) {
+    platform::DrawTextW(hdc, text, rect, platform::DT_CALCRECT);
+    platform::DrawTextW(hdc, text, rect, 0);
+    return;
+  }
   const int count = static_cast<int>(bytes.size());
   platform::DrawTextA(hdc, bytes, count, rect, platform::DT_CALCRECT);
   platform::DrawTextA(hdc, bytes, count, rect, 0);

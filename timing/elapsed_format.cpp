@@ -41,7 +41,13 @@ ElapsedText FormatElapsed(std::int32_t elapsed, std::int32_t tick_reading) {
   guarded("FormatElapsed: seconds part", [&] { secs = part_text(remainder % 60); });
   guarded("FormatElapsed: read-out", [&] { out.readout = hours + ":" + minutes + ":" + secs + "." + digit; });
   guarded("FormatElapsed: hours, minutes and seconds", [&] { out.hms = hours + ":" + minutes + ":" + secs; });
+  out.seconds = seconds;
   return out;
+}
+
+std::string HmsOf(std::int32_t seconds) {
+  const std::int32_t remainder = seconds % 3600;
+  return part_text(seconds / 3600) + ":" + part_text(remainder / 60) + ":" + part_text(remainder % 60);
 }
 
 }  // namespace tavrelon::timing

@@ -13,6 +13,7 @@ constexpr std::uint32_t kLongestElapsed = std::numeric_limits<std::int32_t>::max
 void StartTiming(TimingState& timing, std::uint32_t now) {
   timing.StartTick = static_cast<std::int32_t>(now);
   timing.ElapsedCapped = false;
+  timing.ElapsedSeconds = 0;
 }
 
 std::int32_t ElapsedAt(TimingState& timing, std::uint32_t now) {

@@ -12,6 +12,8 @@ struct TimingState {
   // The last elapsed time as hours, minutes and seconds, e.g. "00:30:00"; empty until the
   // first display tick. The shutdown check compares the target with it.
   std::string ElapsedHms;
+  // The seconds that ElapsedHms shows; 0 from the start of each run until the next tick.
+  std::int32_t ElapsedSeconds = 0;
 };
 
 // Timing starts again from the tick reading now.

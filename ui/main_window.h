@@ -5,6 +5,7 @@
 
 #include "platform/forms.h"
 #include "platform/types.h"
+#include "shutdown/trigger.h"
 #include "timing/timing_state.h"
 #include "ui/layout.h"
 
@@ -32,6 +33,7 @@ struct Fshutdown {
   const platform::Label mode_column = window.label("Label2");  // over the pointer's column
 
   timing::TimingState timing;
+  shutdown::CheckState check;  // what the previous shutdown check of this run saw
   std::string HomePage;        // the address that the home-page strip opens
   std::int16_t SkinWidth = 0;  // pixels, at 15 twips per pixel
   std::int16_t SkinHeight = 0;

@@ -28,6 +28,10 @@ void reset();
 // order; handlers see the tick counter at their own moment.
 void set_tick_count(std::uint32_t tick);
 void advance(std::int64_t ms);
+// The process stops for this long, as a stopped or swapped-out one does: the clock moves
+// on, no timer fires meanwhile, and each timer that fell due fires once as soon as the
+// machine advances again, as the system's timers do after a stall.
+void stall(std::int64_t ms);
 // Reading the profile makes the clock move this much per call, without firing timers.
 void set_profile_read_cost(std::int64_t ms);
 void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format = TimeFormat::H24);

@@ -75,9 +75,16 @@ int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw) {
   return 1;
 }
 
-int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint32_t format) {
-  const std::string drawn = from_ansi(std::string_view(text).substr(0, static_cast<std::size_t>(count)));
-  record("DrawTextA", hdc, drawn, count, format);
+namespace {
+
+std::size_t utf8_length(std::string_view utf8) {
+  std::size_t characters = 0;
+  for (const char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return characters;
+}
+
+// A picture box's text as drawn: one cell per character, or just measured.
+int draw_cells(Hdc hdc, const std::string& drawn, int count, Rect& rect, std::uint32_t format) {
   const auto found = machine().hdcs.find(hdc);
   if (found == machine().hdcs.end()) return 0;
   auto& [window, control] = found->second;
@@ -89,6 +96,19 @@ int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint
   }
   window->images[control].drawn.push_back({drawn, rect});
   return cell.height;
+}
+
+}  // namespace
+
+int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint32_t format) {
+  const std::string drawn = from_ansi(std::string_view(text).substr(0, static_cast<std::size_t>(count)));
+  record("DrawTextA", hdc, drawn, count, format);
+  return draw_cells(hdc, drawn, count, rect, format);
+}
+
+int DrawTextW(Hdc hdc, const std::string& utf8, Rect& rect, std::uint32_t format) {
+  record("DrawTextW", hdc, utf8, format);
+  return draw_cells(hdc, utf8, static_cast<int>(utf8_length(utf8)), rect, format);
 }
 
 bool ReleaseCapture() {
@@ -230,10 +250,16 @@ float twips_per_pixel_x() { return machine().tpp_x; }
 
 float twips_per_pixel_y() { return machine().tpp_y; }
 
-std::string time_of_day_text() {
-  constexpr std::int64_t kDay = 86'400'000;
-  const std::int64_t ms = ((machine().time_of_day_base + machine().now) % kDay + kDay) % kDay;
-  const int seconds = static_cast<int>(ms / 1000);
+std::int64_t wall_clock_second() {
+  const std::int64_t ms = machine().time_of_day_base + machine().now;
+  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
+
+std::string time_of_day_text_at(std::int64_t second) {
+  constexpr std::int64_t kDay = 86'400;
+  const int seconds = static_cast<int>((second % kDay + kDay) % kDay);
   const int h = seconds / 3600;
   const int m = seconds / 60 % 60;
   const int s = seconds % 60;

@@ -112,6 +112,13 @@ void advance(std::int64_t ms) {
   g_machine.now = std::max(g_machine.now, until);
 }
 
+void stall(std::int64_t ms) {
+  g_machine.now += ms;
+  for (const auto& [hwnd, window] : g_machine.windows) {
+    for (auto& [control, slot] : window->timers) slot.next_due = std::max(slot.next_due, g_machine.now);
+  }
+}
+
 void set_profile_read_cost(std::int64_t ms) { g_machine.profile_read_cost = ms; }
 
 void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format) {

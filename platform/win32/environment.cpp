@@ -51,11 +51,41 @@ float twips_per_pixel_x() { return twips_per_pixel_at(win32::screen_dpi_x()); }
 
 float twips_per_pixel_y() { return twips_per_pixel_at(win32::screen_dpi_y()); }
 
-std::string time_of_day_text() {
-  char text[128] = {};
-  const int length = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, text, sizeof text);
+namespace {
+
+// 100-nanosecond intervals between 1601-01-01, where file times count from, and 1970-01-01.
+constexpr std::int64_t kEpochInFileTime = 116'444'736'000'000'000;
+constexpr std::int64_t kFileTimePerSecond = 10'000'000;
+
+// In the user's format, taken as Unicode: the user's locale may use another code page
+// than the system's, and the target box holds Unicode too.
+std::string time_format(const SYSTEMTIME* time) {
+  wchar_t text[128] = {};
+  const int length = ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, time, nullptr, text, 128);
   // The length counts the closing zero.
-  return length > 1 ? from_ansi(std::string_view(text, static_cast<std::size_t>(length - 1))) : std::string();
+  return length > 1 ? win32::utf8(std::wstring_view(text, static_cast<std::size_t>(length - 1))) : std::string();
+}
+
+}  // namespace
+
+std::string time_of_day_text() { return time_format(nullptr); }
+
+std::int64_t wall_clock_second() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const std::int64_t ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return (ticks - kEpochInFileTime) / kFileTimePerSecond;
+}
+
+std::string time_of_day_text_at(std::int64_t second) {
+  const auto ticks = static_cast<std::uint64_t>(second * kFileTimePerSecond + kEpochInFileTime);
+  const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME universal{};
+  SYSTEMTIME local{};
+  if (!::FileTimeToSystemTime(&utc, &universal) || !::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+    return time_of_day_text();
+  }
+  return time_format(&local);
 }
 
 }  // namespace platform

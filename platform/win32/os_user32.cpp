@@ -26,6 +26,14 @@ int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint
   return height;
 }
 
+int DrawTextW(Hdc hdc, const std::string& utf8, Rect& rect, std::uint32_t format) {
+  const std::wstring text = win32::utf16(utf8);
+  RECT r{rect.left, rect.top, rect.right, rect.bottom};
+  const int height = ::DrawTextW(to_hdc(hdc), text.c_str(), static_cast<int>(text.size()), &r, format);
+  rect = {r.left, r.top, r.right, r.bottom};
+  return height;
+}
+
 bool ReleaseCapture() { return ::ReleaseCapture() != FALSE; }
 
 std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam) {

@@ -53,11 +53,15 @@ std::string to_utf8(const std::string& text, const char* charset) {
 
 }  // namespace
 
-std::string time_of_day_text() {
+std::int64_t wall_clock_second() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
+
+std::string time_of_day_text_at(std::int64_t second) {
   static const ScopedLocale locale;
-  const std::time_t now = std::time(nullptr);
+  const auto when = static_cast<std::time_t>(second);
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&when, &local);
   std::array<char, 128> buffer{};
   std::string text;
   if (locale.get() != nullptr) {

@@ -53,6 +53,11 @@ int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint
   return box->draw_text(from_ansi(std::string_view(text).substr(0, length)), rect, format);
 }
 
+int DrawTextW(Hdc hdc, const std::string& utf8, Rect& rect, std::uint32_t format) {
+  x11::PictureBoxWidget* const box = x11::picture_box_of(hdc);
+  return box == nullptr ? 0 : box->draw_text(utf8, rect, format);
+}
+
 bool ReleaseCapture() {
   XUngrabPointer(x11::display(), CurrentTime);
   return true;
