@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/win32/native_handles.h"
+#include "platform/win32/utf16.h"
 
 namespace platform {
 
