@@ -105,5 +105,21 @@ TEST_F(HandlingTest, TheHomePageStripOpensTheLocalesPageOrNoFile) {
   }
 }
 
+// A double-click on an image or a label is one click, then a double-click event that no
+// handler takes: the pointer moves once, the page opens once, timing restarts once.
+TEST_F(HandlingTest, ADoubleClickOnAControlActsOnce) {
+  headless::set_locale(2052);
+  start();
+  headless::double_click_at(main_window(), 26, 45);  // the pointer's column
+  EXPECT_EQ(f().mode_pointer.top(), 540);
+  headless::double_click_at(main_window(), 120, 99);  // the home-page strip
+  EXPECT_EQ(headless::calls_named("ShellExecuteA").size(), 1u);
+  headless::advance(5000);
+  headless::double_click_at(main_window(), 11, 63);  // the restart button
+  headless::advance(1000);
+  EXPECT_EQ(f().timing.ElapsedHms, "00:00:01");
+  EXPECT_EQ(main_window().picture().resource(), "skin_green") << "no skin swap on a control";
+}
+
 }  // namespace
 }  // namespace tavrelon::testing

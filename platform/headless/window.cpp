@@ -255,8 +255,14 @@ void click_at(Window& window, int x, int y) {
 void double_click_at(Window& window, int x, int y) {
   if (!accepts_input(window) || !in_region(window, x, y)) return;
   const int hit = hit_test(window.state(), x, y, g_machine.tpp_x, g_machine.tpp_y, true);
+  // The first press and release act as one click; the second press is the double-click, of
+  // the bare background or of an image or label (a picture box takes it as a press).
   press_and_click(window, hit);
-  if (hit < 0) raise(window.state(), -1, Event::DblClick);
+  if (hit >= 0 && is_windowed(window.state().controls[hit].layout->kind)) {
+    press_and_click(window, hit);
+    return;
+  }
+  if (accepts_input(window)) raise(window.state(), hit, Event::DblClick);
 }
 
 void type_text(Window& window, std::string_view control, std::string text) {

@@ -250,12 +250,12 @@ LRESULT FormWindow::on_left_button_up(LPARAM where) {
   return 0;
 }
 
-// The second press of a double-click: on the bare surface the double-click, on a control an
-// ordinary press, so that two quick clicks on a button are two clicks.
+// The second press of a double-click is the double-click, of the bare surface or of the
+// control under it; the control's click came with the first press alone.
 LRESULT FormWindow::on_left_double_click(LPARAM where) {
   const int hit = windowless_at(where);
-  pressed_ = hit;
-  if (hit < 0) raise(state_, -1, Event::DblClick);
+  pressed_ = -1;
+  raise(state_, hit, Event::DblClick);
   return 0;
 }
 

@@ -85,14 +85,16 @@ int Surface::on_press() {
   const int button = Fl::event_button();
   set_last_pressed_button(button);
   const int hit = hit_test(state, Fl::event_x(), Fl::event_y(), owner_.tx(), owner_.ty(), false);
+  // Every second press in quick succession is the double-click, as the system counts them:
+  // of the bare surface or of the control under it, whose click came with the first press.
+  if (button == FL_LEFT_MOUSE && Fl::event_clicks() % 2 == 1) {
+    pressed_ = -1;
+    platform::raise(state, hit, Event::DblClick);
+    return 1;
+  }
   pressed_ = hit;
   if (hit >= 0) return 1;  // an image or a label takes the press; it clicks on release
-  // Every second press in quick succession is the double-click, as the system counts them.
-  if (button == FL_LEFT_MOUSE && Fl::event_clicks() % 2 == 1) {
-    platform::raise(state, -1, Event::DblClick);
-  } else {
-    platform::raise(state, -1, Event::MouseDown);
-  }
+  platform::raise(state, -1, Event::MouseDown);
   return 1;
 }
 
