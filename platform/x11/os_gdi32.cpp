@@ -20,11 +20,11 @@ int kind_of(const x11::Region& region) {
 }  // namespace
 
 Hrgn CreateRectRgn(int left, int top, int right, int bottom) {
-  return x11::store_region(x11::rect_region(left, top, right, bottom));
+  return x11::store_region(linux_desktop::rect_region(left, top, right, bottom));
 }
 
 Hrgn CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height) {
-  return x11::store_region(x11::round_rect_region(left, top, right, bottom, ellipse_width, ellipse_height));
+  return x11::store_region(linux_desktop::round_rect_region(left, top, right, bottom, ellipse_width, ellipse_height));
 }
 
 int CombineRgn(Hrgn destination, Hrgn source1, Hrgn source2, int mode) {
@@ -37,7 +37,7 @@ int CombineRgn(Hrgn destination, Hrgn source1, Hrgn source2, int mode) {
   }
   const x11::Region* const second = x11::find_region(source2);
   if (mode != RGN_OR || second == nullptr) return kError;
-  *target = x11::region_union(*first, *second);
+  *target = linux_desktop::region_union(*first, *second);
   return kind_of(*target);
 }
 

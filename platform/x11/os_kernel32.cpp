@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform/common/profile.h"
+#include "platform/linux/path.h"
 #include "platform/os.h"
 #include "platform/posix/file.h"
 #include "platform/text.h"
 #include "platform/x11/backend.h"
-#include "platform/x11/path.h"
 
 namespace platform {
 
@@ -32,7 +32,7 @@ std::uint32_t GetSystemDefaultLCID() { return x11::system_lcid(); }
 std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                        const std::string& default_value, std::span<char> buffer,
                                        const std::string& path) {
-  const std::optional<std::string> file = posix::read_regular_file(x11::posix_path(from_ansi(path)));
+  const std::optional<std::string> file = posix::read_regular_file(linux_desktop::posix_path(from_ansi(path)));
   std::optional<std::string_view> bytes;
   if (file) bytes = *file;
   return read_profile_string(bytes, section, key, default_value, buffer, x11::system_code_page());

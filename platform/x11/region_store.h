@@ -4,10 +4,12 @@
 
 #include <optional>
 
+#include "platform/linux/region.h"
 #include "platform/types.h"
-#include "platform/x11/region.h"
 
 namespace platform::x11 {
+
+using linux_desktop::Region;
 
 Hrgn store_region(Region region);
 Region* find_region(Hrgn handle);
