@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/common/profile.h"
+#include "platform/common/token_table.h"
 #include "platform/linux/path.h"
 #include "platform/os.h"
 #include "platform/posix/file.h"
@@ -13,12 +14,6 @@
 #include "platform/x11/backend.h"
 
 namespace platform {
-
-namespace {
-
-constexpr Handle kCurrentProcess = static_cast<Handle>(-1);
-
-}  // namespace
 
 std::uint32_t GetTickCount() {
   timespec now{};
