@@ -8,10 +8,10 @@
 #include "platform/common/profile.h"
 #include "platform/common/token_table.h"
 #include "platform/linux/path.h"
+#include "platform/linux/system_locale.h"
 #include "platform/os.h"
 #include "platform/posix/file.h"
 #include "platform/text.h"
-#include "platform/x11/backend.h"
 
 namespace platform {
 
@@ -22,7 +22,7 @@ std::uint32_t GetTickCount() {
   return static_cast<std::uint32_t>(ms);  // wraps after 49.7 days, as the system's counter does
 }
 
-std::uint32_t GetSystemDefaultLCID() { return x11::system_lcid(); }
+std::uint32_t GetSystemDefaultLCID() { return linux_desktop::system_lcid(); }
 
 std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                        const std::string& default_value, std::span<char> buffer,
@@ -30,7 +30,7 @@ std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::st
   const std::optional<std::string> file = posix::read_regular_file(linux_desktop::posix_path(from_ansi(path)));
   std::optional<std::string_view> bytes;
   if (file) bytes = *file;
-  return read_profile_string(bytes, section, key, default_value, buffer, x11::system_code_page());
+  return read_profile_string(bytes, section, key, default_value, buffer, linux_desktop::system_code_page());
 }
 
 Handle GetCurrentProcess() { return kCurrentProcess; }

@@ -7,13 +7,11 @@
 #include "platform/linux/region.h"
 #include "platform/types.h"
 
-namespace platform::x11 {
-
-using linux_desktop::Region;
+namespace platform::linux_desktop {
 
 Hrgn store_region(Region region);
 Region* find_region(Hrgn handle);
 // Removes the object: a window takes it over, or it is deleted.
 std::optional<Region> take_region(Hrgn handle);
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop
