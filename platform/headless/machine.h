@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/token_table.h"
 #include "platform/headless/headless.h"
 #include "platform/window_state.h"
 
@@ -76,8 +77,7 @@ struct Machine {
   std::uintptr_t next_object = 0x100;
   std::map<Hrgn, std::vector<RoundRect>> regions;
   std::map<Hdc, std::pair<HeadlessWindow*, int>> hdcs;
-  std::map<Handle, bool> tokens;  // open tokens: whether the shutdown privilege is enabled
-  bool shutdown_privilege = false;
+  TokenTable tokens;  // its shutdown privilege decides whether ExitWindowsEx powers off
 
   std::uint32_t tick() const { return tick_base + static_cast<std::uint32_t>(now); }
   void record(std::string call) {

@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/common/profile.h"
+#include "platform/common/token_table.h"
 #include "platform/headless/machine.h"
 #include "platform/posix/code_page.h"
 
@@ -35,9 +36,6 @@ headless::HeadlessWindow* window_of(Hwnd hwnd) {
   const auto found = machine().windows.find(hwnd);
   return found == machine().windows.end() ? nullptr : found->second;
 }
-
-constexpr Handle kCurrentProcess = static_cast<Handle>(-1);
-constexpr Luid kShutdownLuid{19, 0};
 
 // Width and line height of one character of a picture box's font, in pixels.
 struct Cell {
@@ -123,7 +121,7 @@ std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wpara
 
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   record("ExitWindowsEx", flags, reserved);
-  if (!machine().shutdown_privilege || (flags & EWX_SHUTDOWN) == 0) return false;
+  if (!machine().tokens.shutdown_enabled() || (flags & EWX_SHUTDOWN) == 0) return false;
   // A forced shutdown closes every program at once, this one among them.
   machine().powered_off = true;
   return true;
@@ -196,22 +194,18 @@ Handle GetCurrentProcess() {
 
 bool CloseHandle(Handle handle) {
   record("CloseHandle", handle);
-  return machine().tokens.erase(handle) == 1;
+  return machine().tokens.close(handle);
 }
 
 bool OpenProcessToken(Handle process, std::uint32_t desired_access, Handle* token) {
   record("OpenProcessToken", static_cast<std::intptr_t>(process), desired_access);
-  if (process != kCurrentProcess || !machine().token_openable) return false;
-  *token = machine().next_object++;
-  machine().tokens[*token] = (desired_access & TOKEN_ADJUST_PRIVILEGES) != 0;
-  return true;
+  if (!machine().token_openable) return false;
+  return machine().tokens.open(process, desired_access, token, machine().next_object);
 }
 
 bool LookupPrivilegeValueA(const std::string& system_name, const std::string& name, Luid* luid) {
   record("LookupPrivilegeValueA", system_name, name);
-  if (!system_name.empty() || name != "SeShutdownPrivilege") return false;
-  *luid = kShutdownLuid;
-  return true;
+  return TokenTable::lookup(system_name, name, luid);
 }
 
 bool AdjustTokenPrivileges(Handle token, bool disable_all, const TokenPrivileges* new_state,
@@ -219,19 +213,7 @@ bool AdjustTokenPrivileges(Handle token, bool disable_all, const TokenPrivileges
   const auto& entry = new_state->privileges[0];
   record("AdjustTokenPrivileges", token, disable_all ? 1 : 0, new_state->count, entry.luid.low, entry.luid.high,
          entry.attributes, buffer_length);
-  const auto found = machine().tokens.find(token);
-  if (found == machine().tokens.end() || !found->second) return false;
-  if (previous_state != nullptr) {
-    *previous_state = TokenPrivileges{};
-    previous_state->count = 1;
-    previous_state->privileges[0].luid = kShutdownLuid;
-    previous_state->privileges[0].attributes = machine().shutdown_privilege ? SE_PRIVILEGE_ENABLED : 0;
-  }
-  if (return_length != nullptr) *return_length = 16;
-  if (new_state->count >= 1 && entry.luid.low == kShutdownLuid.low && entry.luid.high == kShutdownLuid.high) {
-    machine().shutdown_privilege = (entry.attributes & SE_PRIVILEGE_ENABLED) != 0;
-  }
-  return true;
+  return machine().tokens.adjust(token, disable_all, new_state, previous_state, return_length);
 }
 
 std::intptr_t ShellExecuteA(Hwnd owner, const std::string& operation, const std::string* file,

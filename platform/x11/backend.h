@@ -1,7 +1,7 @@
 #pragma once
 
-// What the X11 backend's parts share: the display, the system locale, and the windows and
-// drawing contexts behind the handles that the program passes to the system calls.
+// What the X11 backend's parts share: the display, and the windows and drawing contexts
+// behind the handles that the program passes to the system calls.
 
 #include <X11/Xlib.h>
 
@@ -16,10 +16,6 @@ class PictureBoxWidget;
 
 // The X display, opened on first use.
 Display* display();
-
-// The system locale, read once from the environment.
-std::uint32_t system_lcid();
-int system_code_page();
 
 X11Window* window_of(Hwnd hwnd);
 PictureBoxWidget* picture_box_of(Hdc hdc);

@@ -11,7 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/form_rules.h"
-#include "platform/x11/path.h"
+#include "platform/linux/path.h"
 
 namespace platform {
 
@@ -46,7 +46,7 @@ int faces_in(const std::string& path) {
 // An application font: fontconfig offers it to this process (and so to Xft) alone, until
 // the process ends.
 int AddFontResourceA(const std::string& path) {
-  const std::string file = x11::posix_path(from_ansi(path));
+  const std::string file = linux_desktop::posix_path(from_ansi(path));
   const int faces = faces_in(file);
   if (faces == 0) return 0;
   if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()))) return 0;

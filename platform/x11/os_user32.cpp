@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/linux/region_store.h"
 #include "platform/x11/backend.h"
 #include "platform/x11/picture_box.h"
-#include "platform/x11/region_store.h"
 #include "platform/x11/window.h"
 
 namespace platform {
@@ -40,7 +40,7 @@ int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw) {
     window->set_region(std::nullopt);
     return 1;
   }
-  std::optional<x11::Region> taken = x11::take_region(region);  // the window owns it from now on
+  std::optional<x11::Region> taken = linux_desktop::take_region(region);  // the window owns it from now on
   if (!taken) return 0;
   window->set_region(std::move(taken));
   return 1;

@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/region.h"
 #include "platform/window_state.h"
 #include "platform/x11/picture_box.h"
-#include "platform/x11/region.h"
 #include "platform/x11/text_box.h"
 #include "platform/x11/timers.h"
 
 namespace platform::x11 {
+
+using linux_desktop::Region;  // a window's shape is a region of the desktop's rules
 
 class X11Window;
 

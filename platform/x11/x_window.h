@@ -8,9 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/x11/region.h"
+#include "platform/linux/region.h"
 
 namespace platform::x11 {
+
+using linux_desktop::Region;  // a window's shape is a region of the desktop's rules
 
 struct TopLevel {
   int x = 0;

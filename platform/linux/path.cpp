@@ -1,8 +1,8 @@
-#include "platform/x11/path.h"
+#include "platform/linux/path.h"
 
 #include <algorithm>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 std::string posix_path(std::string_view path) {
   std::string out(path);
@@ -17,4 +17,4 @@ std::string directory_of(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

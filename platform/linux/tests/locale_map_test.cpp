@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/x11/locale_map.h"
+#include "platform/linux/locale_map.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 namespace {
 
 TEST(LocaleMapTest, TheLocaleComesFromLcAllThenLangThenTheSystemsFile) {
@@ -32,4 +32,4 @@ TEST(LocaleMapTest, NamesMapToTheSystemsIdentifiersAndCodePages) {
 }
 
 }  // namespace
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

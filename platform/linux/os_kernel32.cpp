@@ -7,17 +7,12 @@
 
 #include "platform/backend.h"
 #include "platform/common/profile.h"
+#include "platform/common/token_table.h"
+#include "platform/linux/path.h"
+#include "platform/linux/system_locale.h"
 #include "platform/posix/file.h"
-#include "platform/x11/backend.h"
-#include "platform/x11/path.h"
 
 namespace platform {
-
-namespace {
-
-constexpr Handle kCurrentProcess = static_cast<Handle>(-1);
-
-}  // namespace
 
 std::uint32_t GetTickCount() {
   timespec now{};
@@ -26,15 +21,15 @@ std::uint32_t GetTickCount() {
   return static_cast<std::uint32_t>(ms);  // wraps after 49.7 days, as the system's counter does
 }
 
-std::uint32_t GetSystemDefaultLCID() { return x11::system_lcid(); }
+std::uint32_t GetSystemDefaultLCID() { return linux_desktop::system_lcid(); }
 
 std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                        const std::string& default_value, std::span<char> buffer,
                                        const std::string& path) {
-  const std::optional<std::string> file = posix::read_regular_file(x11::posix_path(from_ansi(path)));
+  const std::optional<std::string> file = posix::read_regular_file(linux_desktop::posix_path(from_ansi(path)));
   std::optional<std::string_view> bytes;
   if (file) bytes = *file;
-  return read_profile_string(bytes, section, key, default_value, buffer, x11::system_code_page());
+  return read_profile_string(bytes, section, key, default_value, buffer, linux_desktop::system_code_page());
 }
 
 Handle GetCurrentProcess() { return kCurrentProcess; }

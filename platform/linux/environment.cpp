@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/forms.h"
-#include "platform/x11/path.h"
+#include "platform/linux/path.h"
 
 namespace platform {
 
@@ -14,7 +14,7 @@ std::string app_path() {
   std::array<char, 4096> buffer{};
   const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return ".";
-  return x11::directory_of(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+  return linux_desktop::directory_of(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
 }
 
 }  // namespace platform

@@ -1,9 +1,9 @@
-#include "platform/x11/region_store.h"
+#include "platform/linux/region_store.h"
 
 #include <map>
 #include <utility>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::optional<Region> take_region(Hrgn handle) {
   return region;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -1,11 +1,11 @@
-#include "platform/x11/locale_map.h"
+#include "platform/linux/locale_map.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 namespace {
 
@@ -100,4 +100,4 @@ int ansi_code_page(std::uint32_t lcid) {
   return kWestern;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -3,12 +3,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <FL/Fl.H>
-
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/linux/event_loop.h"
 
 extern char** environ;
 
@@ -21,11 +21,22 @@ constexpr std::intptr_t kFileNotFound = 2;    // no file, or nothing to start it
 constexpr std::intptr_t kNoAssociation = 31;  // an operation other than "open"
 constexpr double kReapSeconds = 1.0;
 
+// The started openers whose exit is not collected yet, each with its next look.
+std::map<pid_t, linux_desktop::LoopCall>& started() {
+  static std::map<pid_t, linux_desktop::LoopCall> openers;
+  return openers;
+}
+
 // Collects the exit of a started opener without ever waiting for it.
-void reap(void* data) {
-  const auto pid = static_cast<pid_t>(reinterpret_cast<std::intptr_t>(data));
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == 0) Fl::repeat_timeout(kReapSeconds, reap, data);
+void reap_later(pid_t pid) {
+  started()[pid] = linux_desktop::add_timeout(kReapSeconds, [pid] {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      reap_later(pid);
+    } else {
+      started().erase(pid);
+    }
+  });
 }
 
 }  // namespace
@@ -44,7 +55,7 @@ std::intptr_t ShellExecuteA(Hwnd owner, const std::string& operation, const std:
   pid_t pid = 0;
   // No shell: the address goes to the opener as one argument, whatever it holds.
   if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return kFileNotFound;
-  Fl::add_timeout(kReapSeconds, reap, reinterpret_cast<void*>(static_cast<std::intptr_t>(pid)));
+  reap_later(pid);
   return kStarted;
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/x11/path.h"
+#include "platform/linux/path.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 namespace {
 
 TEST(PathTest, TheProgramsBackslashesBecomeSlashes) {
@@ -18,4 +18,4 @@ TEST(PathTest, TheProgramsDirectoryHasNoTrailingSlashUnlessItIsTheRoot) {
 }
 
 }  // namespace
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/x11/region.h"
+#include "platform/linux/region.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 namespace {
 
 // The inset of each row from the left edge, top row first, checking that every row is a
@@ -80,4 +80,4 @@ TEST(RegionTest, RectanglesKeepAllTheirPixelsAndUnionsMerge) {
 }
 
 }  // namespace
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

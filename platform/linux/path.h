@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 std::string posix_path(std::string_view path);
 
 // The directory part of an absolute path, without a trailing "/" unless it is the root.
 std::string directory_of(std::string_view path);
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

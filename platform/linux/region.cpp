@@ -1,4 +1,4 @@
-#include "platform/x11/region.h"
+#include "platform/linux/region.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 namespace {
 
@@ -131,4 +131,4 @@ Region region_union(const Region& first, const Region& second) {
   return normalised(all);
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -4,14 +4,14 @@
 
 #include <optional>
 
+#include "platform/linux/region.h"
 #include "platform/types.h"
-#include "platform/x11/region.h"
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 Hrgn store_region(Region region);
 Region* find_region(Hrgn handle);
 // Removes the object: a window takes it over, or it is deleted.
 std::optional<Region> take_region(Hrgn handle);
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

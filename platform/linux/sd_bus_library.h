@@ -6,7 +6,7 @@
 
 #include <systemd/sd-bus.h>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 struct SdBus {
   decltype(&::sd_bus_open_system) open_system;
@@ -24,4 +24,4 @@ struct SdBus {
 // The functions, or nullptr when the library or one of them is missing.
 const SdBus* sd_bus_library();
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

@@ -1,11 +1,9 @@
 // The forced shutdown: logind's PowerOff on the system bus. logind and polkit decide
 // whether this user may power the machine off; a refusal changes nothing here.
 //
-// The call is asynchronous: its connection is watched in FLTK's loop, so a logind that is
+// The call is asynchronous: its connection is watched in the event loop, so a logind that is
 // slow or never answers cannot stall the window. Each request has a connection of its own,
 // so a second click sends a second request even while the first one is still pending.
-
-#include <FL/Fl.H>
 
 #include <poll.h>
 
@@ -15,11 +13,14 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/x11/sd_bus_library.h"
+#include "platform/linux/event_loop.h"
+#include "platform/linux/sd_bus_library.h"
 
 namespace platform {
 
 namespace {
+
+using linux_desktop::LoopCall;
 
 // How long a request may stay unanswered before its connection is dropped.
 constexpr double kCallTimeoutSeconds = 5.0;
@@ -27,7 +28,7 @@ constexpr std::uint64_t kCallTimeoutUsec = 5'000'000;
 
 // Owners of the sd-bus objects. Closing does not flush: a peer that reads nothing must not
 // hold the program either.
-const x11::SdBus& sd() { return *x11::sd_bus_library(); }  // loaded before the first call
+const linux_desktop::SdBus& sd() { return *linux_desktop::sd_bus_library(); }  // loaded before the first call
 
 struct BusClose {
   void operator()(sd_bus* bus) const { sd().close_unref(bus); }
@@ -42,22 +43,19 @@ using Bus = std::unique_ptr<sd_bus, BusClose>;
 using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
-// One PowerOff call on its own connection, driven by FLTK's loop until logind answers or the
-// time is up. Finished calls are destroyed from a timeout of their own, never inside one of
-// their callbacks.
+// One PowerOff call on its own connection, driven by the event loop until logind answers or
+// the time is up. Finished calls are destroyed from a timeout of their own, never inside one
+// of their callbacks.
 class PowerOffCall {
  public:
   static std::unique_ptr<PowerOffCall> start();
   explicit PowerOffCall(Bus bus) : bus_(std::move(bus)), fd_(sd().get_fd(bus_.get())) {}
   PowerOffCall(const PowerOffCall&) = delete;
   PowerOffCall& operator=(const PowerOffCall&) = delete;
-  ~PowerOffCall();
 
   bool finished() const { return finished_; }
 
  private:
-  static void on_ready(int fd, void* self);
-  static void on_timeout(void* self);
   static int on_reply(sd_bus_message* reply, void* self, sd_bus_error* error);
 
   void process();
@@ -67,7 +65,10 @@ class PowerOffCall {
   Bus bus_;
   Slot slot_;
   int fd_;
-  int watched_ = 0;  // the FL_READ / FL_WRITE bits registered for fd_
+  unsigned watched_ = 0;  // the loop's events that fd_ is watched for
+  // After the connection: they leave the loop before it closes.
+  LoopCall fd_watch_;
+  LoopCall timeout_;
   bool finished_ = false;
 };
 
@@ -76,12 +77,18 @@ std::vector<std::unique_ptr<PowerOffCall>>& pending() {
   return calls;
 }
 
-void reap_finished(void*) {
-  std::erase_if(pending(), [](const auto& call) { return call->finished(); });
+LoopCall& reaper() {
+  static LoopCall call;
+  return call;
+}
+
+void reap_finished_soon() {
+  reaper() = linux_desktop::add_timeout(
+      0.0, [] { std::erase_if(pending(), [](const auto& call) { return call->finished(); }); });
 }
 
 std::unique_ptr<PowerOffCall> PowerOffCall::start() {
-  if (x11::sd_bus_library() == nullptr) return nullptr;
+  if (linux_desktop::sd_bus_library() == nullptr) return nullptr;
   sd_bus* opened = nullptr;
   if (sd().open_system(&opened) < 0) return nullptr;
   Bus bus(opened);
@@ -101,19 +108,10 @@ std::unique_ptr<PowerOffCall> PowerOffCall::start() {
     return nullptr;
   }
   self->slot_.reset(slot);
-  Fl::add_timeout(kCallTimeoutSeconds, on_timeout, self.get());
+  self->timeout_ = linux_desktop::add_timeout(kCallTimeoutSeconds, [call = self.get()] { call->finish(); });
   self->process();
   return self;
 }
-
-PowerOffCall::~PowerOffCall() {
-  Fl::remove_timeout(on_timeout, this);
-  if (watched_ != 0) Fl::remove_fd(fd_);
-}
-
-void PowerOffCall::on_ready(int, void* self) { static_cast<PowerOffCall*>(self)->process(); }
-
-void PowerOffCall::on_timeout(void* self) { static_cast<PowerOffCall*>(self)->finish(); }
 
 int PowerOffCall::on_reply(sd_bus_message*, void* self, sd_bus_error*) {
   // An answer of either kind ends the call: a refusal changes nothing.
@@ -137,20 +135,21 @@ void PowerOffCall::watch() {
     finish();
     return;
   }
-  const int wanted = ((events & POLLIN) ? FL_READ : 0) | ((events & POLLOUT) ? FL_WRITE : 0);
+  const unsigned wanted =
+      ((events & POLLIN) ? linux_desktop::kFdReadable : 0u) | ((events & POLLOUT) ? linux_desktop::kFdWritable : 0u);
   if (wanted == watched_) return;
-  if (watched_ != 0) Fl::remove_fd(fd_);
-  if (wanted != 0) Fl::add_fd(fd_, wanted, on_ready, this);
+  fd_watch_.reset();  // first: a descriptor has one watch at a time
+  if (wanted != 0) fd_watch_ = linux_desktop::watch_fd(fd_, wanted, [this] { process(); });
   watched_ = wanted;
 }
 
 void PowerOffCall::finish() {
   if (finished_) return;
   finished_ = true;
-  if (watched_ != 0) Fl::remove_fd(fd_);
+  fd_watch_.reset();
   watched_ = 0;
-  Fl::remove_timeout(on_timeout, this);
-  Fl::add_timeout(0.0, reap_finished);
+  timeout_.reset();
+  reap_finished_soon();
 }
 
 }  // namespace

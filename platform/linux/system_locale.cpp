@@ -1,14 +1,14 @@
 // The system locale of the desktop: its identifier and ANSI code page.
 
+#include "platform/linux/system_locale.h"
+
 #include <cstdlib>
 #include <string>
 
+#include "platform/linux/locale_map.h"
 #include "platform/posix/file.h"
 
-#include "platform/x11/backend.h"
-#include "platform/x11/locale_map.h"
-
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 namespace {
 
@@ -27,4 +27,4 @@ int system_code_page() {
   return code_page;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop

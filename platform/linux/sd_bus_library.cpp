@@ -1,8 +1,8 @@
-#include "platform/x11/sd_bus_library.h"
+#include "platform/linux/sd_bus_library.h"
 
 #include <dlfcn.h>
 
-namespace platform::x11 {
+namespace platform::linux_desktop {
 
 namespace {
 
@@ -35,4 +35,4 @@ const SdBus* sd_bus_library() {
   return bus;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::linux_desktop
