@@ -42,7 +42,13 @@ void ShutdownSequence(ui::Fshutdown& f) {
   f.display_timer.set_enabled(false);
   f.check_timer.set_enabled(false);
   shutdown::EnableShutdownPrivilege();
-  shutdown::RequestShutdown();
+  if (const std::optional<std::string> refused = shutdown::RequestShutdown()) ReportShutdownFailure(f, *refused);
+}
+
+void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason) {
+  const std::string caption = f.window.caption().empty() ? "Tavrelon" : f.window.caption();
+  platform::show_message(f.window.hwnd(), caption,
+                         "The computer was not shut down: " + (reason.empty() ? "the system gave no reason." : reason));
 }
 
 void ToggleMode(ui::Fshutdown& f) { f.mode_pointer.set_top(shutdown::ToggledTop(f.mode_pointer.top())); }

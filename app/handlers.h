@@ -12,6 +12,9 @@ void DisplayTick(ui::Fshutdown& f);
 void ShutdownCheck(ui::Fshutdown& f);
 // The shut-down-now button, and a match: stops both timers and requests the forced shutdown.
 void ShutdownSequence(ui::Fshutdown& f);
+// A refused shutdown request: one message naming the reason. The read-outs stay frozen and
+// the shut-down-now button tries again.
+void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason);
 // The pointer's column: moves the pointer to the other read-out, which switches the mode.
 void ToggleMode(ui::Fshutdown& f);
 // The restart button, and the load sequence: elapsed timing starts from now.

@@ -27,6 +27,7 @@ void start(Program& p) {
   w.on(f.mode_column, Event::Click, [&f] { ToggleMode(f); });
   w.on(f.display_timer, Event::Tick, [&f] { DisplayTick(f); });
   w.on(f.check_timer, Event::Tick, [&f] { ShutdownCheck(f); });
+  platform::on_late_request_failure([&f](const std::string& reason) { ReportShutdownFailure(f, reason); });
 
   p.mload.window.load();
 }

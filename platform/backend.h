@@ -5,6 +5,7 @@
 // one of them. Rules that are the same for every backend live in form_rules.h, not here.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -56,6 +57,19 @@ bool AdjustTokenPrivileges(Handle token, bool disable_all, const TokenPrivileges
 // shell32; a null file is passed as file == nullptr.
 std::intptr_t ShellExecuteA(Hwnd owner, const std::string& operation, const std::string* file,
                             const std::string& parameters, const std::string& directory, int show);
+
+// The reason that the last failed call gave, in the system's words; "" when it gave none.
+std::string last_error_text();
+
+// --- Messages to the user ------------------------------------------------------------
+
+// Shows a modal message owned by the window, with the caption and the text, and returns
+// when the user has dismissed it. A backend without a console of its own for errors
+// (Linux) also writes the text on stderr.
+void show_message(Hwnd owner, const std::string& caption, const std::string& text);
+// Where a shutdown request that ExitWindowsEx accepted fails later (logind answers after
+// the call), the backend reports the reason through this, on the user-interface thread.
+void on_late_request_failure(std::function<void(const std::string& reason)> report);
 
 // --- Texts ---------------------------------------------------------------------------
 // Texts inside the program are UTF-8; these convert to and from the bytes of the system's

@@ -31,6 +31,9 @@ void EnableShutdownPrivilege() {
                                   &return_length);
 }
 
-void RequestShutdown() { platform::ExitWindowsEx(platform::EWX_SHUTDOWN | platform::EWX_FORCE, 0); }
+std::optional<std::string> RequestShutdown() {
+  if (platform::ExitWindowsEx(platform::EWX_SHUTDOWN | platform::EWX_FORCE, 0)) return std::nullopt;
+  return platform::last_error_text();
+}
 
 }  // namespace tavrelon::shutdown

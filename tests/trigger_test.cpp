@@ -187,3 +187,30 @@ TEST(HmsOf, WritesWhatTheFormatterWrites) {
 
 }  // namespace
 }  // namespace tavrelon::testing
+
+namespace tavrelon::testing {
+namespace {
+
+using FailureReportTest = ProgramTest;
+
+TEST_F(FailureReportTest, ARefusedRequestShowsOneMessageWithTheReasonAndASuccessNone) {
+  headless::set_token_openable(false);  // the privilege stays off, so the request is refused
+  put_settings({"[En]", "sh5=Tavrelon"});
+  start();
+  headless::click(main_window(), "Image3");
+  EXPECT_EQ(headless::messages(), std::vector<std::string>{"The computer was not shut down: A required privilege is "
+                                                           "not held by the client."});
+  EXPECT_EQ(headless::calls_named("MessageBox").front(),
+            "MessageBox(" + std::to_string(main_window().hwnd()) + ",Tavrelon," + headless::messages().front() + ")");
+  headless::click(main_window(), "Image3");
+  EXPECT_EQ(headless::messages().size(), 2u) << "each try that fails says so";
+
+  SetUp();
+  start();
+  headless::click(main_window(), "Image3");
+  EXPECT_TRUE(headless::powered_off());
+  EXPECT_TRUE(headless::messages().empty());
+}
+
+}  // namespace
+}  // namespace tavrelon::testing

@@ -52,7 +52,9 @@ void clear_calls();
 void set_recording(bool on);
 bool ended();        // the program has ended itself
 bool powered_off();  // a granted forced shutdown took the machine down
-int live_regions();  // region objects created and neither deleted nor handed to a window
+int live_regions();
+// The texts of the messages shown to the user, in order.
+const std::vector<std::string>& messages();  // region objects created and neither deleted nor handed to a window
 
 // What the screen shows of a window.
 struct RoundRect {

@@ -71,6 +71,8 @@ struct Machine {
   std::vector<std::string> calls;
   bool recording = true;
   bool powered_off = false;
+  std::string last_error;             // of the last failed call
+  std::vector<std::string> messages;  // shown to the user, in order
 
   Hwnd next_hwnd = 1001;
   std::map<Hwnd, HeadlessWindow*> windows;

@@ -121,11 +121,23 @@ std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wpara
 
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   record("ExitWindowsEx", flags, reserved);
-  if (!machine().tokens.shutdown_enabled() || (flags & EWX_SHUTDOWN) == 0) return false;
+  if (!machine().tokens.shutdown_enabled() || (flags & EWX_SHUTDOWN) == 0) {
+    machine().last_error = "A required privilege is not held by the client.";
+    return false;
+  }
   // A forced shutdown closes every program at once, this one among them.
   machine().powered_off = true;
   return true;
 }
+
+std::string last_error_text() { return machine().last_error; }
+
+void show_message(Hwnd owner, const std::string& caption, const std::string& text) {
+  record("MessageBox", owner, caption, text);
+  machine().messages.push_back(text);
+}
+
+void on_late_request_failure(std::function<void(const std::string& reason)> report) { (void)report; }
 
 int AddFontResourceA(const std::string& path) {
   record("AddFontResourceA", from_ansi(path));

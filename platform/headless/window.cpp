@@ -152,6 +152,7 @@ void clear_calls() { g_machine.calls.clear(); }
 void set_recording(bool on) { g_machine.recording = on; }
 bool ended() { return program_ended(); }
 bool powered_off() { return g_machine.powered_off; }
+const std::vector<std::string>& messages() { return g_machine.messages; }
 int live_regions() { return static_cast<int>(g_machine.regions.size()); }
 
 bool loaded(const Window& window) { return window.state().native != nullptr; }

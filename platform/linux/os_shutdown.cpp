@@ -1,5 +1,5 @@
 // The forced shutdown: logind's PowerOff on the system bus. logind and polkit decide
-// whether this user may power the machine off; a refusal changes nothing here.
+// whether this user may power the machine off; a refusal is reported to the program.
 //
 // The call is asynchronous: its connection is watched in the event loop, so a logind that is
 // slow or never answers cannot stall the window. Each request has a connection of its own,
@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -72,6 +75,33 @@ class PowerOffCall {
   bool finished_ = false;
 };
 
+std::string& last_error() {
+  static std::string text;
+  return text;
+}
+
+std::function<void(const std::string&)>& late_failure() {
+  static std::function<void(const std::string&)> report;
+  return report;
+}
+
+// A failure found after ExitWindowsEx returned: reported from the loop, never from inside
+// one of sd-bus's callbacks.
+void report_late(std::string reason) {
+  static LoopCall report;
+  report = linux_desktop::add_timeout(0.0, [reason = std::move(reason)] {
+    if (late_failure()) late_failure()(reason);
+  });
+}
+
+// Fails the call at once with a reason for last_error_text().
+std::nullptr_t refused(std::string reason) {
+  last_error() = std::move(reason);
+  return nullptr;
+}
+
+std::string errno_text(int negative_errno) { return std::strerror(-negative_errno); }
+
 std::vector<std::unique_ptr<PowerOffCall>>& pending() {
   static std::vector<std::unique_ptr<PowerOffCall>> calls;
   return calls;
@@ -88,24 +118,27 @@ void reap_finished_soon() {
 }
 
 std::unique_ptr<PowerOffCall> PowerOffCall::start() {
-  if (linux_desktop::sd_bus_library() == nullptr) return nullptr;
+  if (linux_desktop::sd_bus_library() == nullptr) return refused("libsystemd could not be loaded");
   sd_bus* opened = nullptr;
-  if (sd().open_system(&opened) < 0) return nullptr;
+  if (const int r = sd().open_system(&opened); r < 0) return refused("no system bus: " + errno_text(r));
   Bus bus(opened);
   sd_bus_message* created = nullptr;
-  if (sd().message_new_method_call(bus.get(), &created, "org.freedesktop.login1", "/org/freedesktop/login1",
-                                   "org.freedesktop.login1.Manager", "PowerOff") < 0) {
-    return nullptr;
+  if (const int r =
+          sd().message_new_method_call(bus.get(), &created, "org.freedesktop.login1", "/org/freedesktop/login1",
+                                       "org.freedesktop.login1.Manager", "PowerOff");
+      r < 0) {
+    return refused(errno_text(r));
   }
   Message call(created);
   // Not interactive: a forced shutdown asks nobody.
-  if (sd().message_append(call.get(), "b", 0) < 0) return nullptr;
+  if (const int r = sd().message_append(call.get(), "b", 0); r < 0) return refused(errno_text(r));
 
   auto self = std::make_unique<PowerOffCall>(std::move(bus));
+  if (self->fd_ < 0) return refused("the system bus gave no connection: " + errno_text(self->fd_));
   sd_bus_slot* slot = nullptr;
-  if (self->fd_ < 0 ||
-      sd().call_async(self->bus_.get(), &slot, call.get(), on_reply, self.get(), kCallTimeoutUsec) < 0) {
-    return nullptr;
+  if (const int r = sd().call_async(self->bus_.get(), &slot, call.get(), on_reply, self.get(), kCallTimeoutUsec);
+      r < 0) {
+    return refused("logind could not be asked: " + errno_text(r));
   }
   self->slot_.reset(slot);
   self->timeout_ = linux_desktop::add_timeout(kCallTimeoutSeconds, [call = self.get()] { call->finish(); });
@@ -113,8 +146,12 @@ std::unique_ptr<PowerOffCall> PowerOffCall::start() {
   return self;
 }
 
-int PowerOffCall::on_reply(sd_bus_message*, void* self, sd_bus_error*) {
-  // An answer of either kind ends the call: a refusal changes nothing.
+int PowerOffCall::on_reply(sd_bus_message* reply, void* self, sd_bus_error*) {
+  // An answer of either kind ends the call; a refusal or an error is reported.
+  const sd_bus_error* const error = sd().message_get_error(reply);
+  if (error != nullptr && error->name != nullptr) {
+    report_late(std::string(error->name) + (error->message != nullptr ? std::string(": ") + error->message : ""));
+  }
   static_cast<PowerOffCall*>(self)->finish();
   return 0;
 }
@@ -154,9 +191,15 @@ void PowerOffCall::finish() {
 
 }  // namespace
 
+std::string last_error_text() { return last_error(); }
+
+void on_late_request_failure(std::function<void(const std::string& reason)> report) {
+  late_failure() = std::move(report);
+}
+
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   (void)reserved;
-  if ((flags & EWX_SHUTDOWN) == 0) return false;  // the program asks for nothing else
+  if ((flags & EWX_SHUTDOWN) == 0) return refused("only a shutdown can be asked for") != nullptr;
   auto call = PowerOffCall::start();
   if (!call) return false;
   pending().push_back(std::move(call));

@@ -24,7 +24,8 @@ const SdBus* open_library() {
       load(library, "sd_bus_message_new_method_call", bus.message_new_method_call) &&
       load(library, "sd_bus_message_append", bus.message_append) &&
       load(library, "sd_bus_message_unref", bus.message_unref) && load(library, "sd_bus_call_async", bus.call_async) &&
-      load(library, "sd_bus_slot_unref", bus.slot_unref);
+      load(library, "sd_bus_slot_unref", bus.slot_unref) &&
+      load(library, "sd_bus_message_get_error", bus.message_get_error);
   return complete ? &bus : nullptr;
 }
 

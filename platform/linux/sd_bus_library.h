@@ -19,6 +19,7 @@ struct SdBus {
   decltype(&::sd_bus_message_unref) message_unref;
   decltype(&::sd_bus_call_async) call_async;
   decltype(&::sd_bus_slot_unref) slot_unref;
+  decltype(&::sd_bus_message_get_error) message_get_error;
 };
 
 // The functions, or nullptr when the library or one of them is missing.

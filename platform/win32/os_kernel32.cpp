@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/win32/native_handles.h"
+#include "platform/win32/utf16.h"
 
 namespace platform {
 
@@ -24,5 +25,20 @@ std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::st
 Handle GetCurrentProcess() { return from_handle(::GetCurrentProcess()); }
 
 bool CloseHandle(Handle handle) { return ::CloseHandle(to_handle(handle)) != FALSE; }
+
+std::string last_error_text() {
+  const DWORD code = ::GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text != nullptr ? text : L"", length);
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = L"error " + std::to_wstring(code);
+  return win32::utf8(message);
+}
 
 }  // namespace platform

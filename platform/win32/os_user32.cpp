@@ -43,4 +43,11 @@ std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wpara
 
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) { return ::ExitWindowsEx(flags, reserved) != FALSE; }
 
+void show_message(Hwnd owner, const std::string& caption, const std::string& text) {
+  ::MessageBoxW(win32::to_hwnd(owner), win32::utf16(text).c_str(), win32::utf16(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// The system answers a shutdown request at once, so nothing fails later.
+void on_late_request_failure(std::function<void(const std::string& reason)> report) { (void)report; }
+
 }  // namespace platform
