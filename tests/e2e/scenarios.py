@@ -26,13 +26,13 @@ driver says. A driver (a subclass of Driver below) provides:
 """
 
 import os
-import re
 import shutil
 import time
 
 from PIL import Image
 
 import harness
+import layout
 import xsession as xs
 from harness import now, seconds_until, sleep_until
 
@@ -40,25 +40,28 @@ from harness import now, seconds_until, sleep_until
 # 16, 24), as the system rasterises it: 240 x 106 pixels, these insets on the corner rows.
 CORNER_INSETS = [6, 4, 3, 2, 2, 1, 1, 1]
 REGION_W, REGION_H = 240, 106
-CLIENT = (245, 112)
+CLIENT = layout.CLIENT
 
-# Client pixels of the controls at 96 dpi.
-IMAGE1_MINIMISE = (229, 45)
-IMAGE2_CLOSE = (230, 61)
-IMAGE3_SHUT_DOWN = (11, 47)
-IMAGE4_RESTART = (11, 63)
-LABEL2_MODE = (26, 45)
-TEXT1 = (170, 43)
-LABEL1_HOME_PAGE = (120, 99)
-BARE_PANEL = (120, 82)
+# Client pixels of the controls at 96 dpi, from the program's own layout: the middle of each.
+IMAGE1_MINIMISE = layout.centre("Image1")
+IMAGE2_CLOSE = layout.centre("Image2")
+IMAGE3_SHUT_DOWN = layout.centre("Image3")
+IMAGE4_RESTART = layout.centre("Image4")
+LABEL2_MODE = layout.centre("Label2")
+TEXT1 = layout.centre("Text1")
+LABEL1_HOME_PAGE = layout.centre("Label1")
 # Boxes as left, top, right, bottom (exclusive).
-PV = (36, 50, 212, 72)
-PV1 = (36, 37, 127, 49)
-TEXT1_BOX = (128, 37, 214, 49)
-POINTER_COLUMN = (20, 36, 34, 72)
+PV = layout.box("Pv")
+PV1 = layout.box("Pv1")
+TEXT1_BOX = layout.box("Text1")
+POINTER_COLUMN = layout.box("Label2")  # Label2 lies over the column the mode pointer moves in
 NEAR_BLACK = (8, 8, 8)
-# Bare skin, clear of every control: the title band and the band below the well.
-BARE_BOXES = [(16, 0, 224, 34), (40, 74, 200, 92)]
+# Places on the skin's plain panel (ui/pictures/README.md), checked to be clear of every
+# control: a point between the well and the home-page strip, the title band and the band
+# below the well.
+BARE_PANEL = (120, 82)
+layout.bare((*BARE_PANEL, BARE_PANEL[0] + 1, BARE_PANEL[1] + 1))
+BARE_BOXES = list(layout.bare((16, 0, 224, 34), (40, 74, 200, 92)))
 SKINS = ("skin_green", "skin_big5", "skin_brick")
 # Captions by locale: the settings file's section and the code page it is written in.
 LOCALES = {"en_US.UTF-8": ("En", "cp1252"), "zh_CN.UTF-8": ("Gb", "gbk"), "zh_TW.UTF-8": ("Big5", "big5")}
@@ -290,12 +293,6 @@ def tooltip_shows(app, point):
     return harness.wait_for(lambda: xs.viewable_top_windows() > before, timeout=3, step=0.2)
 
 
-def home_pages():
-    """The addresses that the home-page strip opens, by the program's names for them."""
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "settings", "home_pages.h")) as f:
-        return dict(re.findall(r'kHomePage(\w+) = "([^"]+)"', f.read()))
-
-
 def check_home_page(r, d, app, want, label):
     """A click on the home-page strip asks the desktop's opener for `want` (None: for nothing)."""
     before = len(d.opened())
@@ -446,7 +443,7 @@ def simplified_chinese_minimise_and_close_request(d, r):
     app = start(d, "zh_CN.UTF-8")
     r.check("the caption is the Gb section's", app.caption() == caption_of(d, "zh_CN.UTF-8"), f"{app.caption()!r}")
     check_skin(r, d, app.shot(d, "gb"), "skin_green", "Simplified Chinese")
-    check_home_page(r, d, app, home_pages()["Simplified"], "Simplified Chinese")
+    check_home_page(r, d, app, layout.HOME_PAGES["Simplified"], "Simplified Chinese")
     app.click(IMAGE1_MINIMISE)
     r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
     time.sleep(0.5)
@@ -464,7 +461,7 @@ def traditional_chinese(d, r):
     app = start(d, "zh_TW.UTF-8")
     r.check("the caption is the Big5 section's", app.caption() == caption_of(d, "zh_TW.UTF-8"), f"{app.caption()!r}")
     check_skin(r, d, app.shot(d, "big5"), "skin_big5", "Traditional Chinese")
-    check_home_page(r, d, app, home_pages()["Traditional"], "Traditional Chinese")
+    check_home_page(r, d, app, layout.HOME_PAGES["Traditional"], "Traditional Chinese")
     d.stop_all()
 
 

@@ -22,6 +22,11 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell
                "version.dll", "winmm.dll", "ws2_32.dll", "ntdll.dll", "msimg32.dll", "comdlg32.dll"}
 
 
+def control_at(window_class, box):
+    """How the probe names a child window: its class and its client box."""
+    return f"{window_class}@{','.join(map(str, box))}"
+
+
 class WineDriver(sc.Driver):
     name = "windows"
     program = "tavrelon.exe"
@@ -129,13 +134,14 @@ class WineDriver(sc.Driver):
         r.check("one form window visible (the loader is hidden)", state["forms"] == "forms=1 visible=1",
                 state["forms"])
         r.check("Text1 reads the layout's text", state.get("text") == "12:00:00", state.get("text"))
-        r.check("the focus is on Pv", state.get("focus") == "TavrelonPictureBox@36,50,212,72", state.get("focus"))
+        want = control_at("TavrelonPictureBox", sc.PV)
+        r.check("the focus is on Pv", state.get("focus") == want, state.get("focus"))
 
     def after_tab(self, r, app):
         x, y = app.origin()
         xs.move_pointer(x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1])
         xs.key("Tab")
-        want = "Edit@128,37,214,49"
+        want = control_at("Edit", sc.TEXT1_BOX)
         harness.wait_for(lambda: self.probe_state(app).get("focus") == want, timeout=3)
         focus = self.probe_state(app).get("focus")
         r.check("Tab moves the focus to Text1", focus == want, focus)
