@@ -44,10 +44,11 @@ test-reader: build-headless
 	scripts/install-deps.sh windows
 	tests/reader/run.sh
 
-test-windows: tests/e2e/windows/run.sh build-windows
+# The end-to-end runs take the window's layout from the headless build's layout dump.
+test-windows: tests/e2e/windows/run.sh build-windows build-headless
 	tests/e2e/windows/run.sh
 
-test-linux: tests/e2e/linux/run.sh build-linux
+test-linux: tests/e2e/linux/run.sh build-linux build-headless
 	tests/e2e/linux/run.sh
 
 run: build-linux
