@@ -4,29 +4,11 @@ Each scenario states what a user sees and does; a driver starts the program and 
 what the system shows. The window's size, place, topmost state, shape, caption, pixels of
 the skin and the read-outs are the same for every backend; where the observable differs (what
 "a shutdown" looks like, how a minimised window shows, what a close leaves behind), the
-driver says. A driver (a subclass of Driver below) provides:
-
-  name, program, icon_sizes            the backend, the program's file, its icon's picture sizes
-  launch(directory, locale, env) -> process    the program, started from its own directory
-  window_of(process) -> window or None         its main window, once shown
-  stop_all()                           ends every program it started
-  begin()                              before a scenario that looks at what a shutdown or a
-                                       close ends (Wine: another program in the prefix)
-  shutdown_seen(app) -> bool           whether the system has been asked to shut down
-  after_shutdown(report, app, t0)      what else a shutdown shows on this backend
-  survives_shutdown, requests()        whether the program still runs after one, and the
-                                       requests made (under a stand-in logind)
-  clock_ahead(locale, seconds) -> text the clock text that many seconds from now
-  minimised(app) -> bool
-  after_close(report, app)             what else the end of the program shows
-  text1(app) -> text or None           Text1's text, where the backend reads it without input
-  text1_length(app) -> int or None     its length, likewise
-  first_showing(report, app), after_tab(report, app)   checks only this backend can make
-  save_screenshot(app, panel)          for the README, when asked
+driver says. What a driver provides is declared once, in driver_base.Driver, which every
+driver subclasses: one that leaves out a part of it cannot be started.
 """
 
 import os
-import shutil
 import time
 
 from PIL import Image
@@ -34,6 +16,7 @@ from PIL import Image
 import harness
 import layout
 import xsession as xs
+from driver_base import COPY, DIRECTORY, Driver  # noqa: F401  (the drivers and faults use them as sc.*)
 from harness import now, seconds_until, sleep_until
 
 # The window region that the program builds at 96 dpi, CreateRoundRectRgn(0, 0, 241, 107,
@@ -94,83 +77,6 @@ def ini_value(path, section, key, encoding):
 def caption_of(d, locale):
     section, encoding = LOCALES[locale]
     return ini_value(os.path.join(d.build, "tavrelon.stt"), section, "sh5", encoding)
-
-
-# --- What every driver shares ---------------------------------------------------------------
-
-COPY = "the file as built"
-DIRECTORY = "a directory"
-
-
-class Driver:
-    """The parts of a driver that do not depend on the backend."""
-
-    program = None  # the program's file name in the build folder
-    survives_shutdown = False
-
-    def __init__(self, build, work):
-        self.build, self.work = build, work
-        self.pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "pictures")
-        self.user = harness.as_user_prefix()
-        self.reads_any_file = harness.reads_any_file(self.user)
-        self.home = os.path.join(work, "home")
-        os.makedirs(self.home)
-        harness.give_to_user(self.home, self.user)
-        # The desktop's opener of addresses, as the programs find it on PATH: a stand-in that
-        # only writes down what it was asked to open, so that no test starts a real browser.
-        self.opener = os.path.join(work, "opener")
-        os.makedirs(self.opener)
-        self.opened_log = os.path.join(self.home, "opened.txt")
-        with open(os.path.join(self.opener, "xdg-open"), "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened_log}"\n')
-        os.chmod(os.path.join(self.opener, "xdg-open"), 0o755)
-        os.chmod(self.opener, 0o755)
-
-    def path_with_opener(self):
-        return f"{self.opener}:{os.environ.get('PATH', '/usr/bin:/bin')}"
-
-    def opened(self):
-        """Every address that the stand-in opener has been asked to open, in order."""
-        if not os.path.exists(self.opened_log):
-            return []
-        with open(self.opened_log) as f:
-            return f.read().splitlines()
-
-    def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
-        """A copy of the program with, beside it, the font and the settings file as asked:
-        COPY, None for no file, DIRECTORY, or the file's bytes."""
-        d = os.path.join(self.work, name)
-        os.makedirs(d)
-        shutil.copy2(os.path.join(self.build, self.program), d)
-        for file, what in (("digital.ttf", font), ("tavrelon.stt", settings)):
-            path = os.path.join(d, file)
-            if what is COPY:
-                shutil.copy2(os.path.join(self.build, file), path)
-            elif what is DIRECTORY:
-                os.mkdir(path)
-            elif what is not None:
-                with open(path, "wb") as f:
-                    f.write(what)
-        if settings_mode is not None:
-            os.chmod(os.path.join(d, "tavrelon.stt"), settings_mode)
-        os.chmod(d, 0o755)
-        return d
-
-    def text1(self, app):
-        return None
-
-    def text1_length(self, app):
-        """Text1's length where the backend can tell it without the clipboard, else None."""
-        return None
-
-    def first_showing(self, r, app):
-        pass
-
-    def after_tab(self, r, app):
-        pass
-
-    def requests(self):
-        return []
 
 
 # --- The program on screen ------------------------------------------------------------------

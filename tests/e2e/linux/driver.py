@@ -137,6 +137,12 @@ class LinuxDriver(sc.Driver):
     def text1(self, app):
         return sc.copy_text1(app)
 
+    def text1_length(self, app):
+        return None  # only the clipboard tells it
+
+    def after_tab(self, r, app):
+        pass  # the focus shows only through the keys that reach Text1
+
     def save_screenshot(self, app, panel):
         if self.screenshot_path:
             sc.save_screenshot(app, panel, self.screenshot_path)

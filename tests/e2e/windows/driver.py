@@ -156,6 +156,9 @@ class WineDriver(sc.Driver):
         end = harness.seconds_until(lambda: not harness.alive(self.other), t0, 3)
         r.check(f"the other program of the prefix is ended too ({end and round(end, 2)} s)", end is not None)
 
+    def requests(self):
+        return []  # Wine ends the prefix; nothing stands in for a service to record them
+
     def clock_ahead(self, locale, seconds):
         return self.probe("clock", seconds, locale=locale).strip()
 
