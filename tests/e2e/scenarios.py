@@ -16,7 +16,6 @@ from PIL import Image
 import harness
 import layout
 import xsession as xs
-from driver_base import COPY, DIRECTORY, Driver  # noqa: F401  (the drivers and faults use them as sc.*)
 from harness import now, seconds_until, sleep_until
 
 # The window region that the program builds at 96 dpi, CreateRoundRectRgn(0, 0, 241, 107,

@@ -13,6 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
+import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
 import xsession as xs  # noqa: E402
@@ -21,7 +22,7 @@ PY = "/usr/bin/python3"
 REAL_SYSTEM_BUS = ("/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket")
 
 
-class LinuxDriver(sc.Driver):
+class LinuxDriver(driver_base.Driver):
     name = "linux"
     program = "tavrelon"
     icon_sizes = [(32, 32)]

@@ -12,6 +12,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
+import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
 import xsession as xs  # noqa: E402
@@ -27,7 +28,7 @@ def control_at(window_class, box):
     return f"{window_class}@{','.join(map(str, box))}"
 
 
-class WineDriver(sc.Driver):
+class WineDriver(driver_base.Driver):
     name = "windows"
     program = "tavrelon.exe"
     icon_sizes = [(32, 32), (16, 16)]
