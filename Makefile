@@ -1,14 +1,12 @@
 # The README's two commands are `make run` and `make test`; both install what is missing.
 .PHONY: all build build-headless build-sanitize build-windows build-linux run test test-headless test-sanitize test-reader test-windows test-linux format clean fuzz
 
-HAS_WINDOWS := $(wildcard platform/win32/CMakeLists.txt)
-HAS_LINUX := $(wildcard platform/x11/CMakeLists.txt)
-E2E_WINDOWS := $(wildcard tests/e2e/windows/run.sh)
-E2E_LINUX := $(wildcard tests/e2e/linux/run.sh)
+# The end-to-end scripts; a missing one stops `make test` before anything runs, with a message.
+E2E := tests/e2e/windows/run.sh tests/e2e/linux/run.sh
 
 all: build
 
-build: build-headless $(if $(HAS_WINDOWS),build-windows) $(if $(HAS_LINUX),build-linux)
+build: build-headless build-windows build-linux
 
 build-headless:
 	scripts/install-deps.sh base assets
@@ -30,8 +28,10 @@ build-linux:
 	cmake --preset linux
 	cmake --build --preset linux
 
-test: test-headless test-sanitize test-reader $(if $(E2E_WINDOWS),test-windows,$(if $(HAS_WINDOWS),build-windows)) \
-      $(if $(E2E_LINUX),test-linux,$(if $(HAS_LINUX),build-linux))
+test: $(E2E) test-headless test-sanitize test-reader test-windows test-linux
+
+$(E2E):
+	@echo "$@ is missing: the end-to-end tests cannot run without it" >&2; exit 1
 
 test-headless: build-headless
 	ctest --preset headless
@@ -44,14 +44,15 @@ test-reader: build-headless
 	scripts/install-deps.sh windows
 	tests/reader/run.sh
 
-test-windows: build-windows
+# The end-to-end runs take the window's layout from the headless build's layout dump.
+test-windows: tests/e2e/windows/run.sh build-windows build-headless
 	tests/e2e/windows/run.sh
 
-test-linux: build-linux
+test-linux: tests/e2e/linux/run.sh build-linux build-headless
 	tests/e2e/linux/run.sh
 
-run: $(if $(HAS_LINUX),build-linux,build-headless)
-	@if [ -x scripts/run.sh ]; then scripts/run.sh; else echo "No windowing backend is built yet."; fi
+run: build-linux
+	scripts/run.sh
 
 # Not part of `make test`: FUZZ_SECONDS (default 600) per target.
 fuzz:
@@ -68,6 +69,6 @@ clean:
 
 # Not part of `make test`: about ten minutes on one private Xvfb; writes bench/results/.
 .PHONY: bench
-bench: $(if $(HAS_LINUX),build-linux) $(if $(HAS_WINDOWS),build-windows)
+bench: build-linux build-windows
 	scripts/install-deps.sh base bench
 	bench/run.sh

@@ -30,6 +30,6 @@ done < <(cd "$tmp" && find . -type f | sed 's|^\./||' | sort)
 # A committed picture that no script makes any more is stale.
 while IFS= read -r f; do
   [ -e "$tmp/$f" ] || { echo "no longer generated: $f" >&2; status=1; }
-done < <(cd "$root" && find ui/pictures -type f ! -name README.md | sort)
+done < <(cd "$root" && find ui/pictures -type f ! -name README.md ! -name pictures.cmake | sort)
 [ "$status" -eq 0 ] && echo "assets match a fresh build"
 exit "$status"

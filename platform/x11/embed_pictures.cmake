@@ -9,7 +9,7 @@ foreach(file IN LISTS PICTURES)
   string(APPEND body "const unsigned char k_${name}[] = {${bytes}};\n")
   string(APPEND table "    {\"${name}\", k_${name}, sizeof k_${name}},\n")
 endforeach()
-file(WRITE ${OUTPUT}.tmp "// Generated from ui/pictures by embed_pictures.cmake; do not edit.
+file(WRITE ${OUTPUT}.tmp "// Generated from the pictures of ui/pictures/pictures.cmake by embed_pictures.cmake; do not edit.
 #include \"platform/x11/pictures.h\"
 
 namespace platform::x11 {

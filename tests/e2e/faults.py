@@ -19,9 +19,9 @@ from dataclasses import dataclass, field
 import harness
 import scenarios as sc
 import xsession as xs
+from driver_base import COPY, DIRECTORY
 from harness import now
 
-COPY, DIRECTORY = sc.COPY, sc.DIRECTORY
 
 
 @dataclass(frozen=True)

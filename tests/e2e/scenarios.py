@@ -4,35 +4,17 @@ Each scenario states what a user sees and does; a driver starts the program and 
 what the system shows. The window's size, place, topmost state, shape, caption, pixels of
 the skin and the read-outs are the same for every backend; where the observable differs (what
 "a shutdown" looks like, how a minimised window shows, what a close leaves behind), the
-driver says. A driver (a subclass of Driver below) provides:
-
-  name, program, icon_sizes            the backend, the program's file, its icon's picture sizes
-  launch(directory, locale, env) -> process    the program, started from its own directory
-  window_of(process) -> window or None         its main window, once shown
-  stop_all()                           ends every program it started
-  begin()                              before a scenario that looks at what a shutdown or a
-                                       close ends (Wine: another program in the prefix)
-  shutdown_seen(app) -> bool           whether the system has been asked to shut down
-  after_shutdown(report, app, t0)      what else a shutdown shows on this backend
-  survives_shutdown, requests()        whether the program still runs after one, and the
-                                       requests made (under a stand-in logind)
-  clock_ahead(locale, seconds) -> text the clock text that many seconds from now
-  minimised(app) -> bool
-  after_close(report, app)             what else the end of the program shows
-  text1(app) -> text or None           Text1's text, where the backend reads it without input
-  text1_length(app) -> int or None     its length, likewise
-  first_showing(report, app), after_tab(report, app)   checks only this backend can make
-  save_screenshot(app, panel)          for the README, when asked
+driver says. What a driver provides is declared once, in driver_base.Driver, which every
+driver subclasses: one that leaves out a part of it cannot be started.
 """
 
 import os
-import re
-import shutil
 import time
 
 from PIL import Image
 
 import harness
+import layout
 import xsession as xs
 from harness import now, seconds_until, sleep_until
 
@@ -40,25 +22,28 @@ from harness import now, seconds_until, sleep_until
 # 16, 24), as the system rasterises it: 240 x 106 pixels, these insets on the corner rows.
 CORNER_INSETS = [6, 4, 3, 2, 2, 1, 1, 1]
 REGION_W, REGION_H = 240, 106
-CLIENT = (245, 112)
+CLIENT = layout.CLIENT
 
-# Client pixels of the controls at 96 dpi.
-IMAGE1_MINIMISE = (229, 45)
-IMAGE2_CLOSE = (230, 61)
-IMAGE3_SHUT_DOWN = (11, 47)
-IMAGE4_RESTART = (11, 63)
-LABEL2_MODE = (26, 45)
-TEXT1 = (170, 43)
-LABEL1_HOME_PAGE = (120, 99)
-BARE_PANEL = (120, 82)
+# Client pixels of the controls at 96 dpi, from the program's own layout: the middle of each.
+IMAGE1_MINIMISE = layout.centre("Image1")
+IMAGE2_CLOSE = layout.centre("Image2")
+IMAGE3_SHUT_DOWN = layout.centre("Image3")
+IMAGE4_RESTART = layout.centre("Image4")
+LABEL2_MODE = layout.centre("Label2")
+TEXT1 = layout.centre("Text1")
+LABEL1_HOME_PAGE = layout.centre("Label1")
 # Boxes as left, top, right, bottom (exclusive).
-PV = (36, 50, 212, 72)
-PV1 = (36, 37, 127, 49)
-TEXT1_BOX = (128, 37, 214, 49)
-POINTER_COLUMN = (20, 36, 34, 72)
+PV = layout.box("Pv")
+PV1 = layout.box("Pv1")
+TEXT1_BOX = layout.box("Text1")
+POINTER_COLUMN = layout.box("Label2")  # Label2 lies over the column the mode pointer moves in
 NEAR_BLACK = (8, 8, 8)
-# Bare skin, clear of every control: the title band and the band below the well.
-BARE_BOXES = [(16, 0, 224, 34), (40, 74, 200, 92)]
+# Places on the skin's plain panel (ui/pictures/README.md), checked to be clear of every
+# control: a point between the well and the home-page strip, the title band and the band
+# below the well.
+BARE_PANEL = (120, 82)
+layout.bare((*BARE_PANEL, BARE_PANEL[0] + 1, BARE_PANEL[1] + 1))
+BARE_BOXES = list(layout.bare((16, 0, 224, 34), (40, 74, 200, 92)))
 SKINS = ("skin_green", "skin_big5", "skin_brick")
 # Captions by locale: the settings file's section and the code page it is written in.
 LOCALES = {"en_US.UTF-8": ("En", "cp1252"), "zh_CN.UTF-8": ("Gb", "gbk"), "zh_TW.UTF-8": ("Big5", "big5")}
@@ -91,83 +76,6 @@ def ini_value(path, section, key, encoding):
 def caption_of(d, locale):
     section, encoding = LOCALES[locale]
     return ini_value(os.path.join(d.build, "tavrelon.stt"), section, "sh5", encoding)
-
-
-# --- What every driver shares ---------------------------------------------------------------
-
-COPY = "the file as built"
-DIRECTORY = "a directory"
-
-
-class Driver:
-    """The parts of a driver that do not depend on the backend."""
-
-    program = None  # the program's file name in the build folder
-    survives_shutdown = False
-
-    def __init__(self, build, work):
-        self.build, self.work = build, work
-        self.pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "pictures")
-        self.user = harness.as_user_prefix()
-        self.reads_any_file = harness.reads_any_file(self.user)
-        self.home = os.path.join(work, "home")
-        os.makedirs(self.home)
-        harness.give_to_user(self.home, self.user)
-        # The desktop's opener of addresses, as the programs find it on PATH: a stand-in that
-        # only writes down what it was asked to open, so that no test starts a real browser.
-        self.opener = os.path.join(work, "opener")
-        os.makedirs(self.opener)
-        self.opened_log = os.path.join(self.home, "opened.txt")
-        with open(os.path.join(self.opener, "xdg-open"), "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened_log}"\n')
-        os.chmod(os.path.join(self.opener, "xdg-open"), 0o755)
-        os.chmod(self.opener, 0o755)
-
-    def path_with_opener(self):
-        return f"{self.opener}:{os.environ.get('PATH', '/usr/bin:/bin')}"
-
-    def opened(self):
-        """Every address that the stand-in opener has been asked to open, in order."""
-        if not os.path.exists(self.opened_log):
-            return []
-        with open(self.opened_log) as f:
-            return f.read().splitlines()
-
-    def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
-        """A copy of the program with, beside it, the font and the settings file as asked:
-        COPY, None for no file, DIRECTORY, or the file's bytes."""
-        d = os.path.join(self.work, name)
-        os.makedirs(d)
-        shutil.copy2(os.path.join(self.build, self.program), d)
-        for file, what in (("digital.ttf", font), ("tavrelon.stt", settings)):
-            path = os.path.join(d, file)
-            if what is COPY:
-                shutil.copy2(os.path.join(self.build, file), path)
-            elif what is DIRECTORY:
-                os.mkdir(path)
-            elif what is not None:
-                with open(path, "wb") as f:
-                    f.write(what)
-        if settings_mode is not None:
-            os.chmod(os.path.join(d, "tavrelon.stt"), settings_mode)
-        os.chmod(d, 0o755)
-        return d
-
-    def text1(self, app):
-        return None
-
-    def text1_length(self, app):
-        """Text1's length where the backend can tell it without the clipboard, else None."""
-        return None
-
-    def first_showing(self, r, app):
-        pass
-
-    def after_tab(self, r, app):
-        pass
-
-    def requests(self):
-        return []
 
 
 # --- The program on screen ------------------------------------------------------------------
@@ -288,12 +196,6 @@ def tooltip_shows(app, point):
     time.sleep(0.2)
     xs.move_pointer(x + point[0] + 1, y + point[1] + 1)
     return harness.wait_for(lambda: xs.viewable_top_windows() > before, timeout=3, step=0.2)
-
-
-def home_pages():
-    """The addresses that the home-page strip opens, by the program's names for them."""
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "settings", "home_pages.h")) as f:
-        return dict(re.findall(r'kHomePage(\w+) = "([^"]+)"', f.read()))
 
 
 def check_home_page(r, d, app, want, label):
@@ -446,7 +348,7 @@ def simplified_chinese_minimise_and_close_request(d, r):
     app = start(d, "zh_CN.UTF-8")
     r.check("the caption is the Gb section's", app.caption() == caption_of(d, "zh_CN.UTF-8"), f"{app.caption()!r}")
     check_skin(r, d, app.shot(d, "gb"), "skin_green", "Simplified Chinese")
-    check_home_page(r, d, app, home_pages()["Simplified"], "Simplified Chinese")
+    check_home_page(r, d, app, layout.HOME_PAGES["Simplified"], "Simplified Chinese")
     app.click(IMAGE1_MINIMISE)
     r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
     time.sleep(0.5)
@@ -464,7 +366,7 @@ def traditional_chinese(d, r):
     app = start(d, "zh_TW.UTF-8")
     r.check("the caption is the Big5 section's", app.caption() == caption_of(d, "zh_TW.UTF-8"), f"{app.caption()!r}")
     check_skin(r, d, app.shot(d, "big5"), "skin_big5", "Traditional Chinese")
-    check_home_page(r, d, app, home_pages()["Traditional"], "Traditional Chinese")
+    check_home_page(r, d, app, layout.HOME_PAGES["Traditional"], "Traditional Chinese")
     d.stop_all()
 
 

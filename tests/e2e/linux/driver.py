@@ -13,6 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
+import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
 import xsession as xs  # noqa: E402
@@ -21,7 +22,7 @@ PY = "/usr/bin/python3"
 REAL_SYSTEM_BUS = ("/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket")
 
 
-class LinuxDriver(sc.Driver):
+class LinuxDriver(driver_base.Driver):
     name = "linux"
     program = "tavrelon"
     icon_sizes = [(32, 32)]
@@ -136,6 +137,12 @@ class LinuxDriver(sc.Driver):
 
     def text1(self, app):
         return sc.copy_text1(app)
+
+    def text1_length(self, app):
+        return None  # only the clipboard tells it
+
+    def after_tab(self, r, app):
+        pass  # the focus shows only through the keys that reach Text1
 
     def save_screenshot(self, app, panel):
         if self.screenshot_path:

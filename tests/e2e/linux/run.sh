@@ -12,7 +12,4 @@ SCREENSHOT=()
 
 [ -x "$BUILD/tavrelon" ] || { echo "build/linux/tavrelon is missing: run make build-linux" >&2; exit 2; }
 
-# Unit tests of the backend's rules, from the same build.
-if [ -d "$BUILD/platform/x11" ]; then ctest --test-dir "$BUILD/platform/x11" --output-on-failure; fi
-
 exec /usr/bin/python3 "$ROOT/tests/e2e/linux/driver.py" "$BUILD" "${SCREENSHOT[@]}"

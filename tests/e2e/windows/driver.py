@@ -12,6 +12,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
+import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
 import xsession as xs  # noqa: E402
@@ -22,7 +23,12 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell
                "version.dll", "winmm.dll", "ws2_32.dll", "ntdll.dll", "msimg32.dll", "comdlg32.dll"}
 
 
-class WineDriver(sc.Driver):
+def control_at(window_class, box):
+    """How the probe names a child window: its class and its client box."""
+    return f"{window_class}@{','.join(map(str, box))}"
+
+
+class WineDriver(driver_base.Driver):
     name = "windows"
     program = "tavrelon.exe"
     icon_sizes = [(32, 32), (16, 16)]
@@ -129,13 +135,14 @@ class WineDriver(sc.Driver):
         r.check("one form window visible (the loader is hidden)", state["forms"] == "forms=1 visible=1",
                 state["forms"])
         r.check("Text1 reads the layout's text", state.get("text") == "12:00:00", state.get("text"))
-        r.check("the focus is on Pv", state.get("focus") == "TavrelonPictureBox@36,50,212,72", state.get("focus"))
+        want = control_at("TavrelonPictureBox", sc.PV)
+        r.check("the focus is on Pv", state.get("focus") == want, state.get("focus"))
 
     def after_tab(self, r, app):
         x, y = app.origin()
         xs.move_pointer(x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1])
         xs.key("Tab")
-        want = "Edit@128,37,214,49"
+        want = control_at("Edit", sc.TEXT1_BOX)
         harness.wait_for(lambda: self.probe_state(app).get("focus") == want, timeout=3)
         focus = self.probe_state(app).get("focus")
         r.check("Tab moves the focus to Text1", focus == want, focus)
@@ -149,6 +156,9 @@ class WineDriver(sc.Driver):
     def after_shutdown(self, r, app, t0):
         end = harness.seconds_until(lambda: not harness.alive(self.other), t0, 3)
         r.check(f"the other program of the prefix is ended too ({end and round(end, 2)} s)", end is not None)
+
+    def requests(self):
+        return []  # Wine ends the prefix; nothing stands in for a service to record them
 
     def clock_ahead(self, locale, seconds):
         return self.probe("clock", seconds, locale=locale).strip()

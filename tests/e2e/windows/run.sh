@@ -12,10 +12,13 @@ BUILD=$ROOT/build/windows
 SCREENSHOT=()
 [ "${1:-}" = --screenshot ] && SCREENSHOT=("$ROOT/docs/screenshot-windows.png")
 
-if [ -z "${TAVRELON_E2E_GUARDED:-}" ] && command -v capsh >/dev/null 2>&1 &&
-  capsh --drop=cap_sys_boot -- -c true >/dev/null 2>&1; then
-  export TAVRELON_E2E_GUARDED=1
-  exec capsh --drop=cap_sys_boot -- "$0" "$@"
+# Without the right to drop capabilities there is none to reboot with either.
+if [ -z "${TAVRELON_E2E_GUARDED:-}" ]; then
+  command -v capsh >/dev/null || { echo "capsh is missing: run scripts/install-deps.sh windows" >&2; exit 2; }
+  if capsh --drop=cap_sys_boot -- -c true >/dev/null 2>&1; then
+    export TAVRELON_E2E_GUARDED=1
+    exec capsh --drop=cap_sys_boot -- "$0" "$@"
+  fi
 fi
 
 [ -f "$BUILD/tavrelon.exe" ] || { echo "build/windows/tavrelon.exe is missing: run make build-windows" >&2; exit 2; }

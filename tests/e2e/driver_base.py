@@ -1,0 +1,153 @@
+"""What an end-to-end driver is: the one interface that the scenarios and the fault table
+use, and the parts that every driver shares. A driver subclasses Driver and provides each
+abstract member; one that leaves a member out cannot be instantiated, so a new backend's
+driver fails at its start, naming what it lacks, not halfway through a run.
+"""
+
+import abc
+import os
+import shutil
+
+import harness
+
+COPY = "the file as built"
+DIRECTORY = "a directory"
+
+
+class Driver(abc.ABC):
+    # --- What the backend is ---
+
+    @property
+    @abc.abstractmethod
+    def name(self):
+        """The backend, as the fault table's rows name it: "linux" or "windows"."""
+
+    @property
+    @abc.abstractmethod
+    def program(self):
+        """The program's file name in the build folder."""
+
+    @property
+    @abc.abstractmethod
+    def icon_sizes(self):
+        """The sizes of the pictures of the window's icon, as (width, height)."""
+
+    @property
+    @abc.abstractmethod
+    def survives_shutdown(self):
+        """Whether the program still runs after it has asked for a shutdown."""
+
+    # --- The program ---
+
+    @abc.abstractmethod
+    def launch(self, directory, locale, env=None):
+        """The program's process, started from its own directory in the locale given."""
+
+    @abc.abstractmethod
+    def window_of(self, process):
+        """The program's main window once it is shown, else None."""
+
+    @abc.abstractmethod
+    def stop_all(self):
+        """Ends every program that the driver started."""
+
+    # --- What the backend shows ---
+
+    @abc.abstractmethod
+    def begin(self):
+        """Before a scenario that looks at what a shutdown or a close ends (Wine: another
+        program in the prefix)."""
+
+    @abc.abstractmethod
+    def shutdown_seen(self, app):
+        """Whether the system has been asked to shut down."""
+
+    @abc.abstractmethod
+    def after_shutdown(self, r, app, t0):
+        """Checks what else a shutdown shows on this backend."""
+
+    @abc.abstractmethod
+    def requests(self):
+        """The shutdown requests made, where a stand-in records them; else []."""
+
+    @abc.abstractmethod
+    def clock_ahead(self, locale, seconds):
+        """The clock text that many seconds from now, as the program writes it."""
+
+    @abc.abstractmethod
+    def minimised(self, app):
+        """Whether the window is minimised."""
+
+    @abc.abstractmethod
+    def after_close(self, r, app):
+        """Checks what else the end of the program shows."""
+
+    @abc.abstractmethod
+    def text1(self, app):
+        """Text1's text, where the backend reads it without input; else None."""
+
+    @abc.abstractmethod
+    def text1_length(self, app):
+        """Text1's length, where the backend tells it without the clipboard; else None."""
+
+    @abc.abstractmethod
+    def first_showing(self, r, app):
+        """Checks of the first showing that only this backend can make."""
+
+    @abc.abstractmethod
+    def after_tab(self, r, app):
+        """Checks of a press of Tab that only this backend can make."""
+
+    @abc.abstractmethod
+    def save_screenshot(self, app, panel):
+        """Saves the panel for the README, when asked to."""
+
+    # --- What every driver shares ---
+
+    def __init__(self, build, work):
+        self.build, self.work = build, work
+        self.pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "pictures")
+        self.user = harness.as_user_prefix()
+        self.reads_any_file = harness.reads_any_file(self.user)
+        self.home = os.path.join(work, "home")
+        os.makedirs(self.home)
+        harness.give_to_user(self.home, self.user)
+        # The desktop's opener of addresses, as the programs find it on PATH: a stand-in that
+        # only writes down what it was asked to open, so that no test starts a real browser.
+        self.opener = os.path.join(work, "opener")
+        os.makedirs(self.opener)
+        self.opened_log = os.path.join(self.home, "opened.txt")
+        with open(os.path.join(self.opener, "xdg-open"), "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened_log}"\n')
+        os.chmod(os.path.join(self.opener, "xdg-open"), 0o755)
+        os.chmod(self.opener, 0o755)
+
+    def path_with_opener(self):
+        return f"{self.opener}:{os.environ.get('PATH', '/usr/bin:/bin')}"
+
+    def opened(self):
+        """Every address that the stand-in opener has been asked to open, in order."""
+        if not os.path.exists(self.opened_log):
+            return []
+        with open(self.opened_log) as f:
+            return f.read().splitlines()
+
+    def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
+        """A copy of the program with, beside it, the font and the settings file as asked:
+        COPY, None for no file, DIRECTORY, or the file's bytes."""
+        d = os.path.join(self.work, name)
+        os.makedirs(d)
+        shutil.copy2(os.path.join(self.build, self.program), d)
+        for file, what in (("digital.ttf", font), ("tavrelon.stt", settings)):
+            path = os.path.join(d, file)
+            if what is COPY:
+                shutil.copy2(os.path.join(self.build, file), path)
+            elif what is DIRECTORY:
+                os.mkdir(path)
+            elif what is not None:
+                with open(path, "wb") as f:
+                    f.write(what)
+        if settings_mode is not None:
+            os.chmod(os.path.join(d, "tavrelon.stt"), settings_mode)
+        os.chmod(d, 0o755)
+        return d
