@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/form_rules.h"
 #include "platform/forms.h"
 #include "platform/layout.h"
 

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/common/profile.h"
 #include "platform/common/token_table.h"
+#include "platform/form_rules.h"
 #include "platform/headless/machine.h"
 #include "platform/posix/code_page.h"
 

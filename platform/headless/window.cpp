@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/form_rules.h"
 #include "platform/headless/machine.h"
 
 namespace platform {

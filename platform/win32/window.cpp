@@ -1,4 +1,5 @@
 #include "platform/win32/window.h"
+#include "platform/form_rules.h"
 
 #include <algorithm>
 #include <cmath>

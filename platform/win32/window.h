@@ -4,6 +4,7 @@
 // picture with the windowless images over it, the picture boxes and text boxes as child
 // windows, the tool tips, and the timers.
 
+#include "platform/form_rules.h"
 #include "platform/win32/system_api.h"
 
 #include <map>

@@ -1,4 +1,5 @@
 #include "platform/x11/window.h"
+#include "platform/form_rules.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>

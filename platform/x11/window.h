@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/form_rules.h"
 #include "platform/linux/region.h"
 #include "platform/window_state.h"
 #include "platform/x11/picture_box.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/form_rules.h"
 #include "platform/forms.h"
 #include "platform/headless/headless.h"
 #include "platform/window_state.h"
