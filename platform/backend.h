@@ -118,6 +118,16 @@ class NativeWindow {
 // Creates the window and its controls hidden and starts the enabled timers.
 std::unique_ptr<NativeWindow> create_native_window(WindowState& window);
 
+// --- The command line ----------------------------------------------------------------
+
+// Shows a text the user asked for with a command-line option, in UTF-8: on the program's
+// output or error stream, or, for a Windows program with neither (started from its icon), in
+// a message box.
+void show_text(std::string_view text, bool is_error);
+// Whether an argument the program does not know is an error (on Linux, as for any command)
+// or ignored (on Windows, where the program has always taken no notice of its command line).
+bool rejects_unknown_arguments();
+
 // --- The event loop ------------------------------------------------------------------
 
 // Runs the event loop until the program ends; returns its exit code.

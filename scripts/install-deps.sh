@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, only when some are missing.
-# Usage: scripts/install-deps.sh [group...]   groups: base assets windows linux (default: all)
+# Usage: scripts/install-deps.sh [group...]
+#   groups: base assets windows linux package fuzz bench (default: base assets windows linux)
 set -euo pipefail
 
 declare -A GROUP=(
@@ -9,6 +10,9 @@ declare -A GROUP=(
   [fuzz]="clang-14 libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool x11-utils imagemagick locales libcap2-bin python3 python3-pil xclip"
   [bench]="kshutdown xvfb dbus libx11-dev libfltk1.3-dev g++ cmake ninja-build python3-pil g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 valgrind linux-perf fonts-dejavu-core"
+  # Building the packages and checking them: lintian and the validators, the Debian package
+  # installed in a fresh chroot, the Windows installer under Wine.
+  [package]="dpkg-dev lintian desktop-file-utils appstream man-db nsis debootstrap wine wine64 xvfb xdotool x11-utils imagemagick locales python3 python3-pil libcap2-bin"
   [linux]="libfltk1.3-dev libx11-dev libxext-dev libxft-dev libfontconfig-dev libsystemd-dev libgtest-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3 python3-dbus python3-gi python3-pil locales xclip"
 )
 

@@ -56,7 +56,8 @@ def pictures():
         'pointer': ([glyphs.pointer()], 24),
         'restart': ([glyphs.restart()], 8),
         'power_small': ([glyphs.power_small()], 8),
-        'power': ([glyphs.power(), glyphs.power_16()], 8),
+        'power': ([glyphs.power(), glyphs.power_16(),
+                   glyphs.program_icon(48), glyphs.program_icon(256)], 8),
     }
     for name, (images, bits) in icons.items():
         files[name + '.ico'] = winfiles.ico(images, bits)

@@ -199,3 +199,31 @@ def power():
 def power_16():
     """The same icon for 16 x 16 places such as file listings."""
     return _white_edge(power_small())
+
+
+# The sizes at which desktops and installers look for the program's icon.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def magnified(image, factor):
+    """Every pixel of image as a factor x factor block: larger, never blurred."""
+    return image.resize((image.width * factor, image.height * factor),
+                        Image.Resampling.NEAREST)
+
+
+def framed(image, size):
+    """image in the middle of a transparent size x size square."""
+    out = Image.new('RGBA', (size, size), CLEAR)
+    out.paste(image, ((size - image.width) // 2, (size - image.height) // 2))
+    return out
+
+
+def program_icon(size):
+    """The program's icon at one of ICON_SIZES: the 32-pixel power glyph, or
+    the 16-pixel one where 32 does not divide the size, magnified by a whole
+    factor; 22 and 24, which neither divides, hold the 16-pixel glyph in a
+    transparent frame, as small panel icons do."""
+    for base in (power(), power_16()):
+        if size % base.width == 0:
+            return magnified(base, size // base.width)
+    return framed(power_16(), size)

@@ -11,6 +11,7 @@ py=/usr/bin/python3
 
 build() {  # $1: the folder that stands for the tree's root
   "$py" "$root/tools/draw_pictures.py" "$1/ui/pictures"
+  "$py" "$root/tools/draw_icons.py" "$1/packaging/icons"
   "$py" "$root/tools/make_font.py" "$1/ui/font/digital.ttf"
   "$py" "$root/tools/make_settings.py" "$1/settings/tavrelon.stt"
 }
@@ -30,6 +31,6 @@ done < <(cd "$tmp" && find . -type f | sed 's|^\./||' | sort)
 # A committed picture that no script makes any more is stale.
 while IFS= read -r f; do
   [ -e "$tmp/$f" ] || { echo "no longer generated: $f" >&2; status=1; }
-done < <(cd "$root" && find ui/pictures -type f ! -name README.md ! -name pictures.cmake | sort)
+done < <(cd "$root" && find ui/pictures packaging/icons -type f ! -name README.md ! -name pictures.cmake 2>/dev/null | sort)
 [ "$status" -eq 0 ] && echo "assets match a fresh build"
 exit "$status"

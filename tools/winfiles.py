@@ -5,6 +5,7 @@ alpha the loader keeps, so these are packed by hand. Pictures come in as
 Pillow images; colours of transparent pixels are written as black.
 """
 
+import io
 import struct
 
 from PIL import Image
@@ -125,16 +126,29 @@ def icon_palette(image):
     return palette
 
 
+def png(image):
+    """A PNG file of image, the same bytes on every run."""
+    buffer = io.BytesIO()
+    image.save(buffer, format='PNG', optimize=False, compress_level=9)
+    return buffer.getvalue()
+
+
 def ico(images, bits):
     """An icon file holding each RGBA image at the given colour depth.
 
-    bits is 24 or 8; either way transparency comes from the AND mask.
+    bits is 24 or 8; either way transparency comes from the AND mask. A
+    256 x 256 image is stored as a 32-bit PNG, as the system reads it from
+    Windows Vista on: as a bitmap it would take 70 KB.
     """
     entries = []
     blobs = []
     for image in images:
         image = image.convert('RGBA')
         width, height = image.size
+        if width == 256:
+            blobs.append(png(image))
+            entries.append((width, height, 32))
+            continue
         if bits == 24:
             table, colour = _icon_24(image)
         elif bits == 8:
@@ -144,13 +158,13 @@ def ico(images, bits):
         mask = _and_mask(image)
         header = _info_header(width, height * 2, bits, len(colour) + len(mask))
         blobs.append(header + table + colour + mask)
-        entries.append((width, height))
+        entries.append((width, height, bits))
     offset = 6 + 16 * len(images)
     out = bytearray(struct.pack('<HHH', 0, 1, len(images)))
-    for (width, height), blob in zip(entries, blobs):
-        # Width and height 256 would be written as 0; ours are small.
-        out += struct.pack('<BBBBHHII', width, height, 0, 0, 1, bits,
-                           len(blob), offset)
+    for (width, height, depth), blob in zip(entries, blobs):
+        # A byte holds the size, so 256 is written as 0.
+        out += struct.pack('<BBBBHHII', width % 256, height % 256, 0, 0, 1,
+                           depth, len(blob), offset)
         offset += len(blob)
     for blob in blobs:
         out += blob

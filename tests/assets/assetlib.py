@@ -13,6 +13,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir,
 PICTURES = os.path.join(ROOT, 'ui', 'pictures')
 FONT = os.path.join(ROOT, 'ui', 'font', 'digital.ttf')
 SETTINGS = os.path.join(ROOT, 'settings', 'tavrelon.stt')
+ICONS = os.path.join(ROOT, 'packaging', 'icons')
 TOOLS = os.path.join(ROOT, 'tools')
 
 if TOOLS not in sys.path:
@@ -57,6 +58,9 @@ def read_bmp(path):
     return header, rows
 
 
+PNG_SIGNATURE = b'\x89PNG\r\n\x1a\n'
+
+
 def read_ico(path):
     """One dict per image in an icon file: directory entry, bitmap header."""
     data = read(path)
@@ -72,7 +76,8 @@ def read_ico(path):
                            bits=bits, size=size, offset=offset,
                            header_size=header_size, bm_width=bm_width,
                            bm_height=bm_height, bm_bits=bm_bits,
-                           compression=compression, file_size=len(data)))
+                           compression=compression, file_size=len(data),
+                           png=data[offset:offset + 8] == PNG_SIGNATURE))
     return images
 
 

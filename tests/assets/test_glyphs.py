@@ -52,7 +52,11 @@ GLYPHS = {
 
 
 def original(name):
-    return Image.open(assetlib.picture(GLYPHS[name][0])).convert('RGBA')
+    image = Image.open(assetlib.picture(GLYPHS[name][0]))
+    if image.format == 'ICO':  # the glyph's own size, not the largest
+        size = GLYPHS[name][1]
+        image = image.ico.getimage((size, size))
+    return image.convert('RGBA')
 
 
 def colours(image, where):
@@ -79,13 +83,16 @@ class Formats(unittest.TestCase):
     def test_icon_directories_and_bitmap_headers(self):
         expected = {'pointer.ico': [(16, 24)], 'restart.ico': [(16, 8)],
                     'power_small.ico': [(16, 8)],
-                    'power.ico': [(32, 8), (16, 8)]}
+                    'power.ico': [(32, 8), (16, 8), (48, 8), (256, 32)]}
         for file, images in expected.items():
             with self.subTest(file):
                 entries = assetlib.read_ico(assetlib.picture(file))
                 self.assertEqual([(e['width'], e['bits']) for e in entries],
                                  images)
                 for e in entries:
+                    if e['width'] == 256:
+                        self.assertTrue(e['png'], 'stored as a PNG')
+                        continue
                     self.assertEqual(e['height'], e['width'])
                     self.assertEqual(e['header_size'], 40)
                     self.assertEqual(e['bm_bits'], e['bits'])

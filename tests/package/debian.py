@@ -1,0 +1,242 @@
+"""The Debian package in a fresh Debian 12 (minbase) chroot: `apt-get install ./…deb` pulls
+every dependency, the program started as its desktop entry says shows its window, and
+`apt-get remove` leaves none of its files behind.
+
+The chroot is made once with debootstrap from the mirror that the host's apt uses and kept
+in build/package-test/debian-12; every run works in a fresh copy of it, so what the package
+needs is installed anew each time (the downloaded packages are kept, to be fast). Every
+command in it runs in namespaces of its own: its /proc is gone, and every process in it
+ended, when the command ends. The program runs as nobody with no D-Bus bus: nothing in the
+chroot could reach the host's logind.
+"""
+
+import glob
+import io
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tarfile
+import time
+
+import harness
+import xsession as xs
+
+import files
+import shown
+
+ROOT = files.ROOT
+SUITE = "bookworm"  # Debian 12
+CACHE = os.path.join(ROOT, "build", "package-test")
+BASE = os.path.join(CACHE, "debian-12")
+ARCHIVES = os.path.join(CACHE, "debian-12-archives")
+# What apt, dpkg and the libraries' triggers keep for themselves, and the places for passing
+# files: not the package's files, whatever changes there.
+STATE = ("proc", "sys", "dev", "run", "tmp", "var/cache", "var/lib/apt", "var/lib/dpkg", "var/log",
+         "etc/ld.so.cache")
+NO_BUS = "unix:path=/nonexistent/system_bus_socket"
+
+
+def host_mirror():
+    """The Debian mirror of the host's apt sources for this suite (TAVRELON_DEBIAN_MIRROR first)."""
+    if os.environ.get("TAVRELON_DEBIAN_MIRROR"):
+        return os.environ["TAVRELON_DEBIAN_MIRROR"]
+    for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+        for paragraph in files.read(path).split("\n\n"):
+            fields = dict(re.findall(r"^(\w[\w-]*):\s*(.*)$", paragraph, re.M))
+            if "deb" in fields.get("Types", "").split() and SUITE in fields.get("Suites", "").split():
+                return fields["URIs"].split()[0]
+    for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+        if os.path.exists(path):
+            for line in files.read(path).splitlines():
+                m = re.match(r"^deb\s+(?:\[[^]]*\]\s+)?(\S+)\s+" + SUITE + r"\s", line)
+                if m:
+                    return m.group(1)
+    harness.fail_setup(f"no Debian {SUITE} mirror in the host's apt sources; set TAVRELON_DEBIAN_MIRROR")
+
+
+def ensure_base(r):
+    """The pristine chroot, made by debootstrap when it is not there yet."""
+    if os.path.exists(os.path.join(BASE, ".complete")):
+        r.note("the Debian 12 chroot is kept from an earlier run")
+        return
+    mirror = host_mirror()
+    making = BASE + ".new"
+    shutil.rmtree(making, ignore_errors=True)
+    os.makedirs(CACHE, exist_ok=True)
+    started = time.monotonic()
+    with open(os.path.join(CACHE, "debootstrap.log"), "w") as log:
+        result = subprocess.run(["debootstrap", "--variant=minbase", SUITE, making, mirror], stdout=log,
+                                stderr=subprocess.STDOUT)
+    if result.returncode != 0:
+        harness.fail_setup(f"debootstrap failed; see {os.path.join(CACHE, 'debootstrap.log')}")
+    open(os.path.join(making, ".complete"), "w").close()
+    shutil.rmtree(BASE, ignore_errors=True)
+    os.rename(making, BASE)
+    r.note(f"made the Debian 12 chroot with debootstrap in {time.monotonic() - started:.0f} s")
+
+
+def chroot_command(root, command, user=False, env=None):
+    """command inside root, in mount and PID namespaces of its own, with a clean environment."""
+    variables = {"PATH": "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", "LANG": "C.UTF-8",
+                 "DEBIAN_FRONTEND": "noninteractive", **(env or {})}
+    args = ["unshare", "--mount", "--pid", "--fork", "--kill-child", f"--mount-proc={root}/proc", "chroot", root,
+            "/usr/bin/env", "-i", *(f"{k}={v}" for k, v in variables.items())]
+    if user:
+        args += ["setpriv", f"--reuid={harness.NOBODY}", f"--regid={harness.NOBODY}", "--clear-groups", "--"]
+    return args + command
+
+
+def in_chroot(root, command, **kw):
+    timeout = kw.pop("timeout", 600)
+    return subprocess.run(chroot_command(root, command, **kw), capture_output=True, text=True, timeout=timeout)
+
+
+def snapshot(root):
+    """Every path in the chroot outside the state folders."""
+    paths = set()
+    for top, dirs, names in os.walk(root):
+        rel = os.path.relpath(top, root)
+        rel = "" if rel == "." else rel
+        dirs[:] = [d for d in dirs if os.path.join(rel, d) not in STATE and not os.path.join(rel, d).startswith(
+            tuple(s + "/" for s in STATE))]
+        for name in names + dirs:
+            path = os.path.join(rel, name)
+            if path not in STATE:
+                paths.add(path)
+    return paths
+
+
+def owned_paths(root):
+    """What the installed packages own, as paths under the merged /usr."""
+    owned = set()
+    for listing in glob.glob(os.path.join(root, "var/lib/dpkg/info/*.list")):
+        for line in files.read(listing).splitlines():
+            path = line.lstrip("/")
+            owned.add(path)
+            for merged in ("bin/", "sbin/", "lib/", "lib32/", "lib64/", "libx32/"):
+                if path.startswith(merged):
+                    owned.add("usr/" + path)
+    return owned
+
+
+def package_paths(deb):
+    """(files, directories) of the package, as paths without the leading ./"""
+    data = subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True, check=True).stdout
+    entries, directories = [], []
+    with tarfile.open(fileobj=io.BytesIO(data)) as tar:
+        for member in tar.getmembers():
+            path = os.path.normpath(member.name)
+            if path == ".":
+                continue
+            (directories if member.isdir() else entries).append(path)
+    return entries, directories
+
+
+def desktop_exec(root):
+    entry = files.read(os.path.join(root, "usr/share/applications/tavrelon.desktop"))
+    line = re.search(r"^Exec=(.*)$", entry, re.M).group(1)
+    # Field codes (%f, %u, ...) stand for what the desktop hands over; it hands over nothing here.
+    return re.sub(r"\s*%[fFuUick]", "", line).strip()
+
+
+def processes_in(root):
+    """The processes whose root is the chroot."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink(f"/proc/{entry}/root") == root:
+                    found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def check(r, deb, version, work):
+    """The Debian package in a fresh Debian 12 chroot"""
+    started = time.monotonic()
+    ensure_base(r)
+    root = os.path.join(CACHE, "debian-12-run")
+    shutil.rmtree(root, ignore_errors=True)
+    subprocess.run(["cp", "-a", BASE, root], check=True)
+    shutil.copy("/etc/resolv.conf", os.path.join(root, "etc/resolv.conf"))
+    os.makedirs(ARCHIVES, exist_ok=True)
+    for cached in glob.glob(os.path.join(ARCHIVES, "*.deb")):
+        shutil.copy(cached, os.path.join(root, "var/cache/apt/archives"))
+    shutil.copy(deb, os.path.join(root, "tmp"))
+    in_chroot_deb = "/tmp/" + os.path.basename(deb)
+
+    result = in_chroot(root, ["apt-get", "update", "-qq"])
+    if not r.check("apt-get update in the chroot", result.returncode == 0, result.stderr.strip()[-300:]):
+        return
+    before = snapshot(root)
+    t0 = time.monotonic()
+    result = in_chroot(root, ["apt-get", "install", "-y", "-q", in_chroot_deb])
+    with open(os.path.join(CACHE, "debian-12-install.log"), "w") as log:
+        log.write(result.stdout + result.stderr)
+    newly = re.search(r"(\d+) newly installed", result.stdout)
+    r.check(f"apt-get install ./{os.path.basename(deb)} succeeds ({newly and newly.group(1)} packages newly "
+            f"installed, {time.monotonic() - t0:.0f} s)", result.returncode == 0, result.stderr.strip()[-300:])
+    for fetched in glob.glob(os.path.join(root, "var/cache/apt/archives/*.deb")):
+        if not os.path.exists(os.path.join(ARCHIVES, os.path.basename(fetched))):
+            shutil.copy(fetched, ARCHIVES)
+    status = in_chroot(root, ["dpkg-query", "-W", "-f=${Status} ${Version}", "tavrelon"]).stdout
+    r.check("the package is installed", status == f"install ok installed {version}", status)
+    audit = in_chroot(root, ["sh", "-c", "apt-get check -q && dpkg --audit"])
+    r.check("every dependency is installed and configured", audit.returncode == 0 and not audit.stdout.strip()
+            .replace("Reading package lists...", "").replace("Building dependency tree...", "")
+            .replace("Reading state information...", "").strip(), audit.stdout + audit.stderr)
+    entries, directories = package_paths(deb)
+    r.check("every file of the package is in place", all(os.path.lexists(os.path.join(root, p)) for p in entries))
+
+    result = in_chroot(root, ["tavrelon", "--version"], user=True)
+    r.check("the installed tavrelon --version answers", result.stdout == f"tavrelon {version}\n",
+            f"{result.stdout!r} {result.stderr!r}")
+    result = in_chroot(root, ["tavrelon", "--help"], user=True)
+    r.check("its usage names the directory of the settings file, /usr/lib/tavrelon",
+            "program's directory, /usr/lib/tavrelon." in result.stdout, f"{result.stdout[-120:]!r}")
+
+    # As the desktop starts it: the Exec line, on the X server, in a session without a bus.
+    command = desktop_exec(root)
+    home = os.path.join(root, "tmp/home")
+    os.makedirs(home)
+    os.chown(home, harness.NOBODY, harness.NOBODY)
+    env = {"DISPLAY": os.environ["DISPLAY"], "HOME": "/tmp/home", "DBUS_SYSTEM_BUS_ADDRESS": NO_BUS}
+    with open(os.path.join(work, "debian-program.log"), "w") as log:
+        program = harness.spawn(chroot_command(root, ["sh", "-c", f"{command} & wait"], user=True, env=env),
+                                stdout=log, stderr=subprocess.STDOUT)
+    windows = harness.wait_for(lambda: xs.windows_of_class("^Tavrelon$", visible_only=True), timeout=15)
+    r.check(f"the program started as the desktop entry's Exec line ({command!r}) shows its window",
+            len(windows) == 1, f"{windows}")
+    if len(windows) == 1:
+        time.sleep(0.6)
+        caption = files.en_caption(os.path.join(root, "usr/lib/tavrelon/tavrelon.stt"))
+        shown.check_window(r, windows[0], caption, work, os.path.join(CACHE, "debian-12-window.png"))
+    # Its namespace's first process ends, and the kernel ends every other one with it.
+    for pid in processes_in(root):
+        os.kill(pid, signal.SIGKILL)
+    program.wait(10)
+    gone = harness.wait_for(lambda: not processes_in(root), timeout=5)
+    r.check("after the screenshot the program is ended", gone, f"{processes_in(root)}")
+
+    result = in_chroot(root, ["apt-get", "remove", "-y", "-q", "tavrelon"])
+    r.check("apt-get remove tavrelon succeeds", result.returncode == 0, result.stderr.strip()[-300:])
+    status = in_chroot(root, ["dpkg-query", "-W", "-f=${Status}", "tavrelon"]).stdout
+    r.check("the package is gone, without configuration left", status in ("", "unknown ok not-installed"), status)
+    left = [p for p in entries if os.path.lexists(os.path.join(root, p))]
+    r.check("none of its files is left", not left, f"{left}")
+    owned = owned_paths(root)
+    left_dirs = [d for d in directories if os.path.lexists(os.path.join(root, d)) and d not in owned
+                 and d not in before]
+    r.check("none of its own folders is left", not left_dirs, f"{left_dirs}")
+    # What the dependencies' own scripts made goes with them: purged as well, they leave the
+    # chroot as it was before the install.
+    result = in_chroot(root, ["apt-get", "autoremove", "--purge", "-y", "-q"])
+    removed = re.search(r"(\d+) to remove", result.stdout)
+    changed = sorted(snapshot(root) ^ before)
+    r.check(f"purged with the {removed and removed.group(1)} packages it pulled in, it leaves the chroot as it was",
+            result.returncode == 0 and not changed, f"{changed[:20]}")
+    shutil.rmtree(root, ignore_errors=True)
+    r.note(f"({time.monotonic() - started:.0f} s in the chroot)")

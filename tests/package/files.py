@@ -1,0 +1,162 @@
+"""Checks of the three package files themselves, before anything installs them: what lintian
+and the desktop's validators say, what the manual page renders to, what each package holds,
+and the Linux program's command line."""
+
+import os
+import re
+import subprocess
+import zipfile
+
+from PIL import Image
+
+import scenarios as sc
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+
+def read(path, mode="r"):
+    with open(path, mode) as f:
+        return f.read()
+
+
+def check_lintian(r, deb):
+    """No error and no warning; the informational tags are shown with the rest."""
+    out = run(["lintian", "--info", "--display-info", "--pedantic", "--display-experimental", deb]).stdout
+    tags = [line for line in out.splitlines() if re.match(r"^[EWIPX]: ", line)]
+    for line in tags:
+        r.note(f"lintian: {line}")
+    bad = [line for line in tags if line[0] in "EW"]
+    r.check("lintian reports no error and no warning", not bad, "; ".join(bad))
+
+
+def check_deb(r, deb, unpacked, version):
+    r.section("The Debian package")
+    check_lintian(r, deb)
+    fields = run(["dpkg-deb", "-f", deb]).stdout
+    field = lambda name: (re.search(rf"^{name}: (.*)$", fields, re.M) or [None, ""])[1]
+    r.check(f"its version is the project's, {version}", field("Version") == version, field("Version"))
+    depends = [d.split()[0] for d in field("Depends").split(", ")]
+    r.check("it depends on the linked libraries' packages and on libsystemd0, which it loads",
+            {"libc6", "libfltk1.3", "libx11-6", "libsystemd0"} <= set(depends), field("Depends"))
+
+    private = os.path.join(unpacked, "usr/lib/tavrelon")
+    r.check("the program and its two files lie in /usr/lib/tavrelon",
+            sorted(os.listdir(private)) == ["digital.ttf", "tavrelon", "tavrelon.stt"], f"{os.listdir(private)}")
+    r.check("/usr/bin/tavrelon points at it",
+            os.readlink(os.path.join(unpacked, "usr/bin/tavrelon")) == "../lib/tavrelon/tavrelon")
+
+    for size in ICON_SIZES:
+        path = os.path.join(unpacked, f"usr/share/icons/hicolor/{size}x{size}/apps/tavrelon.png")
+        ok = os.path.exists(path) and Image.open(path).size == (size, size) and read(path, "rb") == read(
+            os.path.join(ROOT, "packaging", "icons", f"tavrelon-{size}.png"), "rb")
+        r.check(f"the {size}-pixel icon is the drawn one", ok)
+
+    desktop = os.path.join(unpacked, "usr/share/applications/tavrelon.desktop")
+    result = run(["desktop-file-validate", desktop])
+    r.check("desktop-file-validate passes", result.returncode == 0 and not result.stdout.strip(),
+            result.stdout.strip())
+    entry = read(desktop)
+    for key in ("GenericName", "Comment", "Keywords", "Name[zh_CN]", "Name[zh_TW]", "Comment[zh_CN]",
+                "Comment[zh_TW]"):
+        r.check(f"the desktop entry has {key}", re.search(rf"^{re.escape(key)}=.+$", entry, re.M) is not None)
+    r.check("its categories are Utility;", re.search(r"^Categories=Utility;$", entry, re.M) is not None)
+
+    metainfo_dir = os.path.join(unpacked, "usr/share/metainfo")
+    metainfo = os.path.join(metainfo_dir, os.listdir(metainfo_dir)[0])
+    result = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
+    r.check("appstreamcli validate --no-net passes (pedantic, too)", result.returncode == 0,
+            result.stdout.strip() + result.stderr.strip())
+    text = read(metainfo)
+    r.check("the metainfo has the release, the screenshot and the MIT license",
+            f'<release version="{version}"' in text and "<screenshot type=\"default\">" in text
+            and "<project_license>MIT</project_license>" in text)
+
+    page = os.path.join(unpacked, "usr/share/man/man1/tavrelon.1.gz")
+    result = run(["man", "--warnings", "-l", page], env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
+    rendered = result.stdout
+    headings = ["NAME", "SYNOPSIS", "DESCRIPTION", "THE FORCED SHUTDOWN", "OPTIONS", "FILES", "ENVIRONMENT",
+                "EXIT STATUS"]
+    missing = [h for h in headings if not re.search(rf"^{h}$", rendered, re.M)]
+    r.check("man -l renders the page without a warning, with every section",
+            result.returncode == 0 and not result.stderr.strip() and not missing,
+            result.stderr.strip() + f" missing: {missing}")
+    r.check("the page's footer gives the version", f"tavrelon {version}" in rendered)
+
+    copyright_text = read(os.path.join(unpacked, "usr/share/doc/tavrelon/copyright"))
+    license_lines = [line.strip() for line in read(os.path.join(ROOT, "LICENSE")).splitlines() if line.strip()]
+    r.check("the copyright file is machine-readable and holds the MIT license",
+            copyright_text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+            and "\nLicense: MIT\n" in copyright_text
+            and all(line in copyright_text for line in license_lines))
+
+
+def check_command_line(r, program, version):
+    """The installed file's command line, run with no display: nothing can open a window."""
+    r.section("The Linux program's command line")
+    env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
+    run_it = lambda *args: run([program, *args], env=env, timeout=10)
+    result = run_it("--version")
+    r.check("--version prints the version and exits 0",
+            (result.returncode, result.stdout, result.stderr) == (0, f"tavrelon {version}\n", ""),
+            f"{result.returncode} {result.stdout!r} {result.stderr!r}")
+    result = run_it("--help")
+    r.check("--help prints the usage and exits 0",
+            result.returncode == 0 and result.stdout.startswith("Usage: tavrelon") and not result.stderr,
+            f"{result.returncode} {result.stderr!r}")
+    r.check("the usage tells of the forced shutdown and of the settings file",
+            "forces a shutdown" in result.stdout and "tavrelon.stt" in result.stdout)
+    result = run_it("--bogus")
+    r.check("an unknown option prints the usage on the error stream and exits 2",
+            result.returncode == 2 and not result.stdout and "Usage: tavrelon" in result.stderr,
+            f"{result.returncode} {result.stdout!r} {result.stderr[:80]!r}")
+
+
+def group_icon_sizes(exe):
+    """The picture sizes of the exe's icon, as the resource compiler reads them back."""
+    rc = run(["x86_64-w64-mingw32-windres", "-i", exe, "-O", "rc"]).stdout
+    block = rc.split("RT_GROUP_ICON", 1)[1].split("END", 1)[0]
+    return sorted(256 if w == 0 else w for w in
+                  (int(m, 8) for m in re.findall(r'"\\(\d{3})\\\d{3}\\000\\000"', block)))
+
+
+def version_values(exe):
+    rc = run(["x86_64-w64-mingw32-windres", "-i", exe, "-O", "rc"]).stdout
+    return dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', rc))
+
+
+def check_windows(r, zip_path, setup, stage, version):
+    r.section("The Windows zip and installer")
+    with zipfile.ZipFile(zip_path) as z:
+        names = sorted(z.namelist())
+        want = sorted(f"Tavrelon/{n}" for n in ("tavrelon.exe", "tavrelon.stt", "digital.ttf", "LICENSE.txt",
+                                                 "README.txt"))
+        r.check("the zip holds the program, its two files, the license and a read-me", names == want, f"{names}")
+        exe = z.read("Tavrelon/tavrelon.exe") if "Tavrelon/tavrelon.exe" in names else b""
+        r.check("its program is the one built", exe == read(os.path.join(ROOT, "build/windows/tavrelon.exe"), "rb"))
+        license_text = z.read("Tavrelon/LICENSE.txt").decode() if "Tavrelon/LICENSE.txt" in names else ""
+        r.check("its license is LICENSE, with Windows line ends",
+                license_text == read(os.path.join(ROOT, "LICENSE")).replace("\n", "\r\n"))
+        readme = z.read("Tavrelon/README.txt").decode() if "Tavrelon/README.txt" in names else ""
+        r.check("its read-me names the version, the forced shutdown and the license",
+                version in readme and "FORCED shutdown" in readme and "MIT license" in readme)
+    exe_path = os.path.join(stage, "tavrelon.exe")
+    sizes = group_icon_sizes(exe_path)
+    r.check("the exe's icon has 16, 32, 48 and 256-pixel pictures", sizes == [16, 32, 48, 256], f"{sizes}")
+    values = version_values(exe_path)
+    r.check("its version resource names the product, the version and the copyright holder",
+            values.get("ProductName") == "Tavrelon" and values.get("FileVersion") == version
+            and "The Tavrelon developers" in values.get("LegalCopyright", "")
+            and "MIT" in values.get("LegalCopyright", ""), f"{values}")
+    setup_values = version_values(setup)
+    r.check("the installer's own version resource gives the version and the license",
+            setup_values.get("ProductVersion") == version and "MIT" in setup_values.get("LegalCopyright", ""),
+            f"{setup_values}")
+
+
+def en_caption(settings_file):
+    return sc.ini_value(settings_file, "En", "sh5", "cp1252")
