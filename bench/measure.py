@@ -85,6 +85,7 @@ class Launch:
         line = self.process.stdout.readline()
         fields = dict(part.split("=", 1) for part in line.split())
         self.pid = int(fields.get("pid", "0"))
+        self.window = int(fields.get("window", "0"), 16)
         try:
             self.map_ms = float(fields.get("map_ms", ""))
         except ValueError:
