@@ -226,7 +226,8 @@ def programs_in(build, kind):
 def main(reference_build, today_build, out_path, kinds):
     os.makedirs(os.path.join(WORK, "logs"), exist_ok=True)
     boxes = layout_boxes()
-    results = {"reference": reference_build, "today": today_build, "seconds": SECONDS, "boxes": boxes,
+    results = {"reference": reference_build, "reference_commit": os.environ.get("BENCH_REFERENCE_COMMIT"),
+               "today": today_build, "seconds": SECONDS, "boxes": boxes,
                "runs": {}}
     with Session(WORK, os.path.join(HERE, "dbus.conf")) as session:
         for kind in kinds:

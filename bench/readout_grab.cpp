@@ -116,9 +116,8 @@ int main(int argc, char** argv) {
       Watched& w = watched[wi];
       for (std::size_t bi = 0; bi < w.boxes.size(); ++bi) {
         Box& box = w.boxes[bi];
-        const std::unique_ptr<XImage, ImageFree> image(XGetImage(display.get(), root, w.origin_x + box.x,
-                                                                 w.origin_y + box.y, box.width, box.height,
-                                                                 AllPlanes, ZPixmap));
+        const std::unique_ptr<XImage, ImageFree> image(XGetImage(
+            display.get(), root, w.origin_x + box.x, w.origin_y + box.y, box.width, box.height, AllPlanes, ZPixmap));
         if (!image) continue;
         pixels.resize(static_cast<std::size_t>(box.width) * box.height * 3);
         std::size_t i = 0;
