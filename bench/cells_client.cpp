@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
   XSelectInput(display, window, ExposureMask);
   XMapWindow(display, window);
   const GC gc = XCreateGC(display, window, 0, nullptr);
+  // A copy from a pixmap needs no NoExpose event back, which would wake the client again.
+  XSetGraphicsExposures(display, gc, False);
   Readout elapsed(36, 50, 22, 29.0, {0xffff, 0xffff, 0xffff, 0xffff});
   Readout clock(36, 37, 12, 10.0, {0xffff, 0x8080, 0, 0xffff});
   render_cells(display, window, elapsed, argv[1], near_black.pixel);
