@@ -46,6 +46,7 @@ test-reader: build-headless
 
 # The end-to-end runs take the window's layout from the headless build's layout dump.
 test-windows: tests/e2e/windows/run.sh build-windows build-headless
+	tests/win32/run.sh
 	tests/e2e/windows/run.sh
 
 test-linux: tests/e2e/linux/run.sh build-linux build-headless

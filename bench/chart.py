@@ -12,6 +12,9 @@ COLOURS = {
     "Tavrelon": (46, 125, 50),
     "KShutdown": (30, 90, 160),
     "FLTK window": (150, 150, 150),
+    "Cells client": (190, 150, 60),
+    "minimal 10 Hz Win32": (150, 150, 150),
+    "Tavrelon.exe, earlier build": (170, 200, 170),
     "minimal Win32": (150, 150, 150),
     "Tavrelon.exe": (46, 125, 50),
 }
@@ -126,6 +129,13 @@ def draw(results, path):
     else:
         panels.append(("Start-up under Wine", "ms to first map", [("Tavrelon.exe", None, None)]))
 
+    wine = figures.wine_cpu(results)
+    if wine:
+        panels.append(("CPU under Wine, steady", "ms over {:g} s (program, Wine server, X)".format(
+            next((w["seconds"] for w in wine.values() if w), 0)),
+            [(name.replace(", earlier build", " before"),
+              [(w[part], lighter(COLOURS[name], shade)) for (part, _), shade in zip(figures.WINE_PARTS, (0, 0.3, 0.55))]
+              if w else None, w.get("total") if w else None) for name, w in wine.items()]))
     rows = math.ceil((len(panels) + 1) / COLUMNS)
     image = Image.new("RGB", (PANEL_W * COLUMNS, PANEL_H * rows + 40), (255, 255, 255))
     draw_ = ImageDraw.Draw(image)

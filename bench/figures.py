@@ -2,7 +2,7 @@
 
 import statistics
 
-LINUX_ORDER = ["Tavrelon", "KShutdown", "FLTK window"]
+LINUX_ORDER = ["Tavrelon", "KShutdown", "FLTK window", "Cells client"]
 REFERENCE = "KShutdown"
 
 # key, label, unit, how to get the value from one round
@@ -54,6 +54,46 @@ def ratio(summary, name, key):
     return ours.median / theirs.median
 
 
+WINE_PARTS = [("program", "program"), ("wineserver", "Wine server"), ("x", "X server")]
+WINE_REFERENCE = "minimal 10 Hz Win32"
+
+
+def wine_cpu(results):
+    """{program: {part or "total" or "<part>_wakeups": Spread}} of the Wine CPU rounds, in ms
+    over the measured seconds; the total is program, Wine server and X server together."""
+    summary = {}
+    for name, rounds in results.get("windows", {}).get("cpu", {}).items():
+        rounds = [r for r in rounds if "error" not in r]
+        if not rounds:
+            summary[name] = {}
+            continue
+        figures = {part: Spread([r[f"{part}_cpu_s"] * 1e3 for r in rounds]) for part, _ in WINE_PARTS + [("others", "")]}
+        figures["total"] = Spread([sum(r[f"{part}_cpu_s"] for part, _ in WINE_PARTS) * 1e3 for r in rounds])
+        for part in ("program", "wineserver"):
+            figures[f"{part}_wakeups"] = Spread([r[f"{part}_wakeups_per_s"] for r in rounds])
+        figures["seconds"] = rounds[0]["seconds"]
+        summary[name] = figures
+    return summary
+
+
+def wine_ratio(summary, name):
+    ours, theirs = summary.get(name, {}).get("total"), summary.get(WINE_REFERENCE, {}).get("total")
+    return ours.median / theirs.median if ours and theirs and theirs.median else None
+
+
+def pixels_same(results):
+    """(runs compared, runs the same, unmatched frames) over every platform and locale."""
+    compared = same = unmatched = 0
+    for runs in results.get("pixels", {}).get("runs", {}).values():
+        for figures in runs.values() if isinstance(runs, dict) and "error" not in runs else []:
+            if "error" in figures:
+                continue
+            compared += 1
+            same += 1 if figures["same"] else 0
+            unmatched += sum(figures[b]["checked"] - figures[b]["matched"] for b in ("Pv", "Pv1"))
+    return compared, same, unmatched
+
+
 def errors(results):
     return [(name, i + 1, r["error"]) for name, program in results["programs"].items()
             for i, r in enumerate(program.get("rounds", [])) if "error" in r]
@@ -76,6 +116,33 @@ def targets(results, summary):
                       lambda v: f"{v:.2f} times KShutdown's")
     against_reference("Start to first map at most 1/10 of KShutdown's", "map", 0.1,
                       lambda v: f"{v:.3f} of KShutdown's (1/{1 / v:.0f})")
+
+    # The figures before the per-tick work, which it must not make worse.
+    memory = summary.get("Tavrelon", {}).get("memory")
+    if memory:
+        rows.append(("Resident memory no more than before (8.97 MB)", f"{memory.median:.2f} MB",
+                     memory.median <= 8.97 * 1.02))
+    start = summary.get("Tavrelon", {}).get("map")
+    if start:
+        rows.append(("Start to first map no slower than before (21 ms)", f"{start.median:.1f} ms",
+                     start.median <= 21 * 1.1))
+    ticks = results.get("per_tick", {}).get("Tavrelon")
+    if ticks:
+        rows.append(("Per tick at most 8k instructions in the program and 8k in the X server",
+                     f"{ticks['program_per_tick'] / 1e3:.1f}k and {ticks['server_per_tick'] / 1e3:.1f}k",
+                     ticks["program_per_tick"] <= 8000 and ticks["server_per_tick"] <= 8000))
+    else:
+        rows.append(("Per tick at most 8k instructions in the program and 8k in the X server", "not measured",
+                     None))
+    value = wine_ratio(wine_cpu(results), "Tavrelon.exe")
+    rows.append(("Windows program under Wine (program, Wine server, X server) at most 1.1 times the minimal "
+                 "10 Hz program", "not measured" if value is None else f"{value:.2f} times", None if value is None
+                 else value <= 1.1))
+    compared, same, unmatched = pixels_same(results)
+    rows.append(("Both read-outs draw the same pixels as the earlier build (Linux and Wine, three locales)",
+                 "not measured" if not compared else
+                 f"{same} of {compared} runs the same" + (f", {unmatched} frames differ" if unmatched else ""),
+                 None if not compared else same == compared))
 
     windows = results.get("windows", {})
     if windows.get("built"):

@@ -66,6 +66,8 @@ def linux_programs(tavrelon):
         # Test mode: it counts down and shows a message instead of shutting down.
         ("KShutdown", [kshutdown, "--test", "30"]),
         ("FLTK window", [os.path.join(WORK, "fltk_window")]),
+        # The floor of drawing the read-outs: characters rendered once, only changes copied.
+        ("Cells client", [os.path.join(WORK, "cells_client"), os.path.join(WORK, "digital.ttf")]),
     ]
 
 
@@ -85,6 +87,7 @@ class Launch:
         line = self.process.stdout.readline()
         fields = dict(part.split("=", 1) for part in line.split())
         self.pid = int(fields.get("pid", "0"))
+        self.window = int(fields.get("window", "0"), 16)
         try:
             self.map_ms = float(fields.get("map_ms", ""))
         except ValueError:
@@ -195,7 +198,11 @@ def main(out_path):
             print(f"bench: round {round_number}/{ROUNDS}: a bare 100 ms wake-up costs "
                   f"{results['wakeup_floor_us'][-1]:.1f} µs of CPU", flush=True)
         exe = snapshot(os.path.join(ROOT, "build", "windows", "tavrelon.exe"), "windows")
-        results["windows"] = wine.measure(exe, WORK, session, Launch)
+        reference = os.environ.get("BENCH_REFERENCE_BUILD")
+        reference_exe = os.path.join(reference, "windows", "tavrelon.exe") if reference else None
+        if reference_exe and not os.path.isfile(reference_exe):
+            reference_exe = None
+        results["windows"] = wine.measure(exe, WORK, session, Launch, reference_exe)
         if exe:
             results["windows"]["id"] = identify(exe)
     with open(out_path, "w") as f:

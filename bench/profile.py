@@ -1,13 +1,17 @@
 """Where the time goes: the program's own cost per display tick on the headless machine
 (callgrind, two runs whose difference leaves the start-up out), and, when the Linux program
 is built, callgrind profiles of its start-up and of its steady running, a perf profile of
-the X server during the same seconds, and its resident memory by mapping.
+the X server during the same seconds, and its resident memory by mapping; and the
+instructions per display tick of the program and of the X server together, both under
+callgrind over a fixed number of ticks, for the Linux program and the cells client.
 
     /usr/bin/python3 bench/profile.py OUT_DIR
 """
 
 import glob
+import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -17,6 +21,8 @@ from session import Session
 
 SHORT, LONG = 1000, 11000
 X11_SECONDS = 10
+# Ticks over which the program and the X server are counted together, both under callgrind.
+TICKS = int(os.environ.get("BENCH_PROFILE_TICKS", "200"))
 
 
 def callgrind_total(out_file):
@@ -159,11 +165,90 @@ def x11(out_dir):
     print("profile: Linux program: " + ("written" if os.path.isfile(steady) else "no dump"), flush=True)
 
 
+def calls_to(out_file, name):
+    """How often functions whose names hold `name` were called, from a callgrind dump."""
+    names, total, callee = {}, 0, None
+    with open(out_file, errors="replace") as f:
+        for line in f:
+            if line.startswith(("fn=", "cfn=")):
+                match = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
+                if match:
+                    if match.group(2):
+                        names[match.group(1)] = match.group(2)
+                    callee = names.get(match.group(1)) if line.startswith("cfn=") else None
+            elif line.startswith("calls=") and callee is not None:
+                if name in callee:
+                    total += int(line.split()[0][len("calls="):])
+                callee = None
+    return total
+
+
+def program_and_server(name, command, tick_function, out_dir):
+    """Instructions per display tick of a program and of the X server that shows it, both
+    under callgrind on a fresh Xvfb of their own, over TICKS ticks of steady running."""
+    prefix = os.path.join(WORK, f"callgrind.ticks.{name.replace(' ', '_')}")
+    for old in glob.glob(prefix + "*"):
+        os.remove(old)
+    server_out, program_out = prefix + ".xvfb.out", prefix + ".program.out"
+    with Session(WORK, os.path.join(HERE, "dbus.conf"),
+                 server_prefix=["valgrind", "--tool=callgrind", f"--callgrind-out-file={server_out}"]) as session:
+        log = open(os.path.join(WORK, "logs", f"ticks-{name.replace(' ', '_')}.log"), "w")
+        launch = subprocess.Popen(
+            [MAPWAIT, "--timeout", "120", "--", "valgrind", "--tool=callgrind", f"--callgrind-out-file={program_out}",
+             *command], env=session.environment(), cwd=session.home, stdout=subprocess.PIPE, stderr=log, text=True)
+        fields = dict(part.split("=", 1) for part in launch.stdout.readline().split())
+        pid, server = fields.get("pid"), str(session.xvfb_pid)
+        try:
+            time.sleep(3)  # past the first paints
+            for who in (pid, server):
+                subprocess.run(["callgrind_control", "-z", who], check=True, capture_output=True)
+            started = time.monotonic()
+            time.sleep(TICKS / 10)
+            for who in (server, pid):
+                subprocess.run(["callgrind_control", "-d", who], check=True, capture_output=True)
+            seconds = time.monotonic() - started
+        finally:
+            launch.terminate()
+            launch.wait(timeout=60)
+            log.close()
+    program_dump = sorted(glob.glob(program_out + ".*"))[-1]
+    server_dump = sorted(glob.glob(server_out + ".*"))[-1]
+    counted = calls_to(program_dump, tick_function) if tick_function else 0
+    ticks = counted or round(seconds * 10)
+    figures = {"ticks": ticks, "ticks_counted": bool(counted), "seconds": seconds,
+               "program_per_tick": callgrind_total(program_dump) / ticks,
+               "server_per_tick": callgrind_total(server_dump) / ticks}
+    with open(os.path.join(out_dir, f"profile-ticks-{name.replace(' ', '-').lower()}.txt"), "w") as f:
+        f.write(f"{name} and the X server, both under callgrind, over {ticks} display ticks "
+                f"({'counted as calls of ' + tick_function if counted else 'ten a second'}; {seconds:.1f} s).\n")
+        f.write(f"Program: {figures['program_per_tick']:,.0f} instructions per tick; "
+                f"X server: {figures['server_per_tick']:,.0f}.\n\n")
+        f.write("Program, most instructions with what the function calls:\n" + annotate(program_dump, True) + "\n\n")
+        f.write("X server, most instructions with what the function calls:\n" + annotate(server_dump, True) + "\n")
+    print(f"profile: {name}: {figures['program_per_tick']:,.0f} instructions per tick in the program, "
+          f"{figures['server_per_tick']:,.0f} in the X server ({ticks} ticks)", flush=True)
+    return figures
+
+
+def per_tick(out_dir):
+    program = os.path.join(WORK, "snapshot", "linux", "tavrelon")
+    if not os.access(program, os.X_OK):
+        program = os.environ.get("BENCH_LINUX_PROGRAM") or os.path.join(ROOT, "build", "linux", "tavrelon")
+    figures = {}
+    if os.access(program, os.X_OK):
+        figures["Tavrelon"] = program_and_server("Tavrelon", [program], "DrawTip", out_dir)
+    figures["Cells client"] = program_and_server(
+        "Cells client", [os.path.join(WORK, "cells_client"), os.path.join(WORK, "digital.ttf")], None, out_dir)
+    return figures
+
+
 def main(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     os.makedirs(os.path.join(WORK, "logs"), exist_ok=True)
     headless(out_dir)
     x11(out_dir)
+    with open(os.path.join(WORK, "per_tick.json"), "w") as f:
+        json.dump(per_tick(out_dir), f, indent=1)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 """Writes a bench run's figures as a Markdown table and a PNG bar chart.
 
-    /usr/bin/python3 bench/report.py RESULTS.json OUT_DIR
+    /usr/bin/python3 bench/report.py RESULTS.json OUT_DIR [PIXELS.json PER_TICK.json]
+
+The pixel comparison's and the per-tick profiles' figures, when given, are kept in
+RESULTS.json beside the rest.
 """
 
 import json
@@ -39,6 +42,7 @@ def markdown(results):
         lines.append(f"Linux program: {shown} ({linux['id']}).")
     lines.append("")
     header = ["", *figures.LINUX_ORDER, "Tavrelon / KShutdown"]
+    # "Cells client": bench/cells_client.cpp, the floor of drawing the two read-outs on X.
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "|".join(["---"] + ["--:"] * (len(header) - 1)) + "|")
     for key, label, unit, _ in figures.METRICS:
@@ -63,6 +67,18 @@ def markdown(results):
                      f"at ten wake-ups a second.")
         lines.append("")
 
+    ticks = results.get("per_tick", {})
+    if ticks:
+        lines.append("Instructions per display tick, the program and the X server each under callgrind on an Xvfb "
+                     "of their own (bench/results/profile-ticks-*.txt):")
+        lines.append("")
+        lines.append("| | ticks | program | X server | together |")
+        lines.append("|---|--:|--:|--:|--:|")
+        for name, t in ticks.items():
+            lines.append(f"| {name} | {t['ticks']} | {t['program_per_tick']:,.0f} | {t['server_per_tick']:,.0f} | "
+                         f"{t['program_per_tick'] + t['server_per_tick']:,.0f} |")
+        lines.append("")
+
     windows = results.get("windows", {})
     lines.append("Windows program: build/windows/tavrelon.exe"
                  + (f" ({windows['id']})." if windows.get("id") else "."))
@@ -79,7 +95,50 @@ def markdown(results):
                      f"{cell(spreads['minimal Win32'], 'ms')} |")
         if value is not None:
             lines.append(f"| Start-up, ratio to the minimal program | {value:.2f} | 1 |")
+        wine = figures.wine_cpu(results)
+        if wine:
+            seconds = next((w["seconds"] for w in wine.values() if w), 0)
+            names = list(wine)
+            lines.append("")
+            lines.append(f"Steady running under Wine, {seconds:g} s after 2 s to settle, the programs in turn "
+                         f"({len(next(iter(results['windows']['cpu'].values())))} rounds; the minimal 10 Hz program is "
+                         "bench/win32_ticker.cpp; the earlier build is the one the pixels are compared with):")
+            lines.append("")
+            lines.append("| | " + " | ".join(names) + " |")
+            lines.append("|---|" + "--:|" * len(names))
+            for part, label in figures.WINE_PARTS + [("total", "program + Wine server + X server"),
+                                                     ("others", "Wine's other processes (not counted)")]:
+                lines.append(f"| CPU: {label} | " + " | ".join(cell(wine[n].get(part), "ms") if wine[n] else "failed"
+                                                            for n in names) + " |")
+            for part, label in (("program", "program"), ("wineserver", "Wine server")):
+                lines.append(f"| Wake-ups per second: {label} | "
+                             + " | ".join(cell(wine[n].get(f"{part}_wakeups"), "/s") if wine[n] else "failed"
+                                          for n in names) + " |")
+            lines.append("| Ratio to the minimal 10 Hz program | " + " | ".join(
+                "–" if figures.wine_ratio(wine, n) is None else f"{figures.wine_ratio(wine, n):.2f}"
+                for n in names) + " |")
     lines.append("")
+
+    pixels = results.get("pixels", {})
+    if pixels.get("runs"):
+        lines.append(f"Read-out pixels against the earlier build ({pixels.get('reference_commit', '?')}), "
+                     f"{pixels['seconds']:g} s per locale, two copies of it and one of today's side by side; "
+                     "frames of today's that a copy showed at the same moment, byte for byte (bench/pixels.py):")
+        lines.append("")
+        lines.append("| | locale | Pv (elapsed) | Pv1 (clock) |")
+        lines.append("|---|---|--:|--:|")
+        for kind, runs in pixels["runs"].items():
+            if "error" in runs:
+                lines.append(f"| {kind} | | {runs['error']} | |")
+                continue
+            for locale, f in runs.items():
+                if "error" in f:
+                    lines.append(f"| {kind} | {locale} | {f['error']} | |")
+                    continue
+                lines.append(f"| {kind} | {locale} | " + " | ".join(
+                    f"{f[b]['matched']}/{f[b]['checked']}" + (f" ({f[b]['composed']} composed)" if f[b].get("composed")
+                                                              else "") for b in ("Pv", "Pv1")) + " |")
+        lines.append("")
 
     lines.append("| Target | Measured | Met |")
     lines.append("|---|---|---|")
@@ -108,9 +167,16 @@ def update_readme(table):
         f.write(head + start + "\n" + table + end + tail)
 
 
-def main(results_path, out_dir):
+def main(results_path, out_dir, pixels_path=None, per_tick_path=None):
     with open(results_path) as f:
         results = json.load(f)
+    # The pixel comparison and the per-tick profiles run after the measuring, each on its own.
+    for key, path in (("pixels", pixels_path), ("per_tick", per_tick_path)):
+        if path and os.path.isfile(path):
+            with open(path) as f:
+                results[key] = json.load(f)
+    with open(results_path, "w") as f:
+        json.dump(results, f, indent=1)
     os.makedirs(out_dir, exist_ok=True)
     table = markdown(results)
     with open(os.path.join(out_dir, "results.md"), "w") as f:
@@ -123,6 +189,6 @@ def main(results_path, out_dir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 5):
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The bench behind `make bench`: builds its helpers, measures every program that is built
-# on one private Xvfb, writes bench/results/ (table, chart, raw figures, profiles).
-# BENCH_ROUNDS, BENCH_SECONDS and BENCH_WINE_ROUNDS shorten a trial run; BENCH_RESULTS
-# writes elsewhere, BENCH_LINUX_PROGRAM measures another build of the Linux program.
+# The bench behind `make bench`: builds its helpers and the earlier build that the read-outs'
+# pixels are compared with, measures every program that is built on one private Xvfb,
+# compares the pixels, profiles, and writes bench/results/ (table, chart, raw figures,
+# profiles). BENCH_ROUNDS, BENCH_SECONDS, BENCH_WINE_ROUNDS, BENCH_WINE_CPU_ROUNDS,
+# BENCH_WINE_SECONDS and BENCH_PIXEL_SECONDS shorten a trial run; BENCH_RESULTS writes
+# elsewhere, BENCH_LINUX_PROGRAM measures another build of the Linux program;
+# BENCH_REFERENCE names the earlier commit (by default the program before the per-tick
+# redraw work).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -12,8 +16,16 @@ mkdir -p "$work" "$results"
 
 cmake -S "$here" -B "$work" -G Ninja >/dev/null
 cmake --build "$work"
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -municode -mwindows -Wall -Wextra \
-  -o "$work/win32_minimal.exe" "$here/win32_minimal.cpp"
+for program in win32_minimal win32_ticker; do
+  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -municode -mwindows -Wall -Wextra \
+    -o "$work/$program.exe" "$here/$program.cpp"
+done
+# The digital face, for the reference programs that draw the read-outs.
+cp "$root/build/linux/digital.ttf" "$work/digital.ttf"
+export BENCH_REFERENCE_COMMIT=${BENCH_REFERENCE:-004afd2}
+echo "bench: building the earlier build, $BENCH_REFERENCE_COMMIT ..."
+BENCH_REFERENCE_BUILD=$("$here/reference.sh" "$BENCH_REFERENCE_COMMIT")
+export BENCH_REFERENCE_BUILD
 
 # Debian's Python, which has Pillow; another python3 may come first on PATH.
 python=/usr/bin/python3
@@ -21,7 +33,8 @@ python=/usr/bin/python3
 "$python" -m unittest discover -s "$here" -p 'test_*.py'
 start=$(date +%s)
 "$python" "$here/measure.py" "$work/results.json"
-cp "$work/results.json" "$results/results.json"
-"$python" "$here/report.py" "$results/results.json" "$results"
+"$python" "$here/pixels.py" "$BENCH_REFERENCE_BUILD" "$root/build" "$work/pixels.json"
 "$python" "$here/profile.py" "$results"
+cp "$work/results.json" "$results/results.json"
+"$python" "$here/report.py" "$results/results.json" "$results" "$work/pixels.json" "$work/per_tick.json"
 echo "bench: done in $(( $(date +%s) - start )) s; see $results/results.md and $results/chart.png"

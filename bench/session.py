@@ -8,8 +8,10 @@ import subprocess
 
 
 class Session:
-    def __init__(self, work, dbus_config):
+    def __init__(self, work, dbus_config, server_prefix=()):
+        """server_prefix: what the X server runs under (a profiler), if anything."""
         self.work = work
+        self.server_prefix = list(server_prefix)
         self.home = os.path.join(work, "home")
         self.runtime = os.path.join(work, "runtime")
         for path in (self.home, self.runtime):
@@ -25,7 +27,7 @@ class Session:
         # -displayfd: the server picks a free display and says so once it accepts clients.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            [*self.server_prefix, "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.work, "xvfb.log"), "w"),

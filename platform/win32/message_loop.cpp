@@ -3,6 +3,7 @@
 #include "platform/win32/system_api.h"
 
 #include "platform/forms.h"
+#include "platform/win32/picture_box.h"
 #include "platform/win32/window.h"
 #include "platform/window_state.h"
 
@@ -10,10 +11,16 @@ namespace platform {
 
 int run() {
   MSG message{};
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Tab and Shift+Tab move the focus among the form's controls, as in a dialog.
-    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
-    if (win32::is_form_window(root) && ::IsDialogMessageW(root, &message)) continue;
+  for (;;) {
+    // Before each wait: the handlers are done with the picture boxes they cleared.
+    win32::PictureBoxWindow::settle_all();
+    if (::GetMessageW(&message, nullptr, 0, 0) <= 0) break;
+    // Tab and Shift+Tab move the focus among the form's controls, as in a dialog. Only keys
+    // can do that; the ticks and paints, twenty messages a second, go straight on.
+    if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+      const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+      if (win32::is_form_window(root) && ::IsDialogMessageW(root, &message)) continue;
+    }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/win32/native_handles.h"
+#include "platform/win32/picture_box.h"
 #include "platform/win32/utf16.h"
 
 namespace platform {
@@ -20,16 +21,24 @@ int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw) {
   return ::SetWindowRgn(to_hwnd(hwnd), to_hrgn(region), redraw ? TRUE : FALSE);
 }
 
+// Into a picture box's image, the box draws, so that it can tell what is already there.
 int DrawTextA(Hdc hdc, const std::string& text, int count, Rect& rect, std::uint32_t format) {
   RECT r{rect.left, rect.top, rect.right, rect.bottom};
-  const int height = ::DrawTextA(to_hdc(hdc), text.c_str(), count, &r, format);
+  win32::PictureBoxWindow* const box = win32::PictureBoxWindow::owning(to_hdc(hdc));
+  const int height = box != nullptr ? box->draw_text(text, false, count, r, format)
+                                    : ::DrawTextA(to_hdc(hdc), text.c_str(), count, &r, format);
   rect = {r.left, r.top, r.right, r.bottom};
   return height;
 }
 
 int DrawTextW(Hdc hdc, const std::string& utf8, Rect& rect, std::uint32_t format) {
-  const std::wstring text = win32::utf16(utf8);
   RECT r{rect.left, rect.top, rect.right, rect.bottom};
+  if (win32::PictureBoxWindow* const box = win32::PictureBoxWindow::owning(to_hdc(hdc))) {
+    const int height = box->draw_text(utf8, true, -1, r, format);
+    rect = {r.left, r.top, r.right, r.bottom};
+    return height;
+  }
+  const std::wstring text = win32::utf16(utf8);
   const int height = ::DrawTextW(to_hdc(hdc), text.c_str(), static_cast<int>(text.size()), &r, format);
   rect = {r.left, r.top, r.right, r.bottom};
   return height;

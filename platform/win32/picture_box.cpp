@@ -1,8 +1,10 @@
 #include "platform/win32/picture_box.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/win32/fonts.h"
+#include "platform/win32/utf16.h"
 
 namespace platform::win32 {
 
@@ -10,8 +12,22 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TavrelonPictureBox";
 
+std::vector<PictureBoxWindow*>& live_boxes() {
+  static std::vector<PictureBoxWindow*> boxes;
+  return boxes;
+}
+
 PictureBoxWindow* box_of(HWND hwnd) {
   return reinterpret_cast<PictureBoxWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+bool same_rect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool contains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -28,6 +44,11 @@ const wchar_t* picture_box_class() {
   }();
   (void)atom;
   return kClassName;
+}
+
+bool PictureBoxWindow::Stroke::same_drawing(const Stroke& other) const {
+  return wide == other.wide && count == other.count && format == other.format && same_rect(rect, other.rect) &&
+         text == other.text;
 }
 
 PictureBoxWindow::PictureBoxWindow(HWND parent, const RECT& place, const ControlLayout& layout,
@@ -51,41 +72,142 @@ PictureBoxWindow::PictureBoxWindow(HWND parent, const RECT& place, const Control
   ::SetTextColor(image_.get(), RGB(layout.fore.r, layout.fore.g, layout.fore.b));
   ::SetBkMode(image_.get(), TRANSPARENT);
   // Until the program sets a colour, the system's default for the face of controls.
-  fill(::GetSysColor(COLOR_BTNFACE));
+  colour_ = ::GetSysColor(COLOR_BTNFACE);
+  fill(colour_);
 
   window_.reset(::CreateWindowExW(0, picture_box_class(), L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left,
                                   place.top, width_, height_, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr));
   ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  live_boxes().push_back(this);
 }
 
 PictureBoxWindow::~PictureBoxWindow() {
+  std::erase(live_boxes(), this);
   ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
   window_.reset();
   ::SelectObject(image_.get(), old_font_);
   ::SelectObject(image_.get(), old_bitmap_);
 }
 
+PictureBoxWindow* PictureBoxWindow::owning(HDC dc) {
+  for (PictureBoxWindow* box : live_boxes()) {
+    if (box->image_.get() == dc) return box;
+  }
+  return nullptr;
+}
+
+void PictureBoxWindow::settle_all() {
+  for (PictureBoxWindow* box : live_boxes()) box->settle();
+}
+
+HBRUSH PictureBoxWindow::brush(COLORREF colour) {
+  auto found = brushes_.find(colour);
+  if (found == brushes_.end()) found = brushes_.emplace(colour, OwnedBrush(::CreateSolidBrush(colour))).first;
+  return found->second.get();
+}
+
 void PictureBoxWindow::fill(COLORREF colour) {
-  const OwnedBrush brush(::CreateSolidBrush(colour));
   const RECT all{0, 0, width_, height_};
-  ::FillRect(image_.get(), &all, brush.get());
+  ::FillRect(image_.get(), &all, brush(colour));
+}
+
+void PictureBoxWindow::invalidate(const RECT& area) {
+  RECT inside{};
+  const RECT all{0, 0, width_, height_};
+  if (!::IntersectRect(&inside, &area, &all)) return;
+  if (contains(invalid_, inside)) return;  // already to be repainted
+  RECT grown{};
+  ::UnionRect(&grown, &invalid_, &inside);
+  invalid_ = grown;
+  ::InvalidateRect(window_.get(), &inside, FALSE);
+}
+
+RECT PictureBoxWindow::ink_of(const Stroke& stroke) const {
+  // The call clips what it draws to its rectangle unless told not to.
+  if ((stroke.format & DT_NOCLIP) != 0) return {0, 0, width_, height_};
+  return stroke.rect;
+}
+
+int PictureBoxWindow::paint_stroke(const Stroke& stroke) {
+  RECT rect = stroke.rect;
+  if (stroke.wide) {
+    const std::wstring text = utf16(stroke.text);
+    return ::DrawTextW(image_.get(), text.c_str(), static_cast<int>(text.size()), &rect, stroke.format);
+  }
+  return ::DrawTextA(image_.get(), stroke.text.c_str(), stroke.count, &rect, stroke.format);
+}
+
+void PictureBoxWindow::rebuild(std::size_t keep) {
+  for (std::size_t i = keep; i < strokes_.size(); ++i) invalidate(ink_of(strokes_[i]));
+  strokes_.resize(keep);
+  fill(colour_);
+  for (const Stroke& stroke : strokes_) paint_stroke(stroke);
+}
+
+void PictureBoxWindow::settle() {
+  if (replayed_ && *replayed_ < strokes_.size()) rebuild(*replayed_);
+  replayed_.reset();
 }
 
 void PictureBoxWindow::clear(Color color) {
-  fill(RGB(color.r, color.g, color.b));
-  ::InvalidateRect(window_.get(), nullptr, FALSE);
+  settle();
+  const COLORREF colour = RGB(color.r, color.g, color.b);
+  if (colour == colour_) {
+    // The same background: what the program now draws again is already in the image.
+    replayed_ = 0;
+    return;
+  }
+  colour_ = colour;
+  strokes_.clear();
+  fill(colour_);
+  invalidate({0, 0, width_, height_});
 }
 
-HDC PictureBoxWindow::hdc() {
-  // Whoever takes the context is about to draw.
-  ::InvalidateRect(window_.get(), nullptr, FALSE);
-  return image_.get();
+int PictureBoxWindow::measure(const Stroke& stroke, RECT& rect) {
+  // The same text measured from the same rectangle has the same answer; the clock's text
+  // is measured ten times for each time it changes.
+  if (measured_ && measured_->asked.same_drawing(stroke)) {
+    rect = measured_->answer;
+    return measured_->asked.result;
+  }
+  Measured fresh{stroke, stroke.rect};
+  if (stroke.wide) {
+    const std::wstring text = utf16(stroke.text);
+    fresh.asked.result =
+        ::DrawTextW(image_.get(), text.c_str(), static_cast<int>(text.size()), &fresh.answer, stroke.format);
+  } else {
+    fresh.asked.result = ::DrawTextA(image_.get(), stroke.text.c_str(), stroke.count, &fresh.answer, stroke.format);
+  }
+  rect = fresh.answer;
+  measured_ = std::move(fresh);
+  return measured_->asked.result;
+}
+
+int PictureBoxWindow::draw_text(const std::string& text, bool wide, int count, RECT& rect, UINT format) {
+  Stroke stroke{text, wide, count, rect, format};
+  if ((format & DT_CALCRECT) != 0) return measure(stroke, rect);
+  if (replayed_) {
+    if (*replayed_ < strokes_.size() && strokes_[*replayed_].same_drawing(stroke)) {
+      return strokes_[(*replayed_)++].result;
+    }
+    // The first text that differs: the image keeps what was drawn again before it.
+    rebuild(*replayed_);
+    replayed_.reset();
+  }
+  stroke.result = paint_stroke(stroke);
+  strokes_.push_back(stroke);
+  invalidate(ink_of(stroke));
+  return stroke.result;
 }
 
 LRESULT PictureBoxWindow::on_paint() {
+  settle();
   PAINTSTRUCT paint{};
   const HDC target = ::BeginPaint(window_.get(), &paint);
-  ::BitBlt(target, 0, 0, width_, height_, image_.get(), 0, 0, SRCCOPY);
+  invalid_ = {};
+  const RECT& area = paint.rcPaint;
+  ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, image_.get(), area.left,
+           area.top, SRCCOPY);
   ::EndPaint(window_.get(), &paint);
   return 0;
 }

@@ -3,10 +3,22 @@
 // A picture box: a child window that shows a persistent image of its own size. Drawing goes
 // into the image through its device context, in the box's font and text colour, and the
 // window repaints from the image.
+//
+// The program clears and redraws both read-outs ten times a second, though the clock's text
+// changes once a second and the elapsed text by one character. So the box remembers what
+// its image holds (the colour and the texts drawn on it since) and, after a clear to the
+// same colour, takes each text drawn again as already there: the image is touched, and the
+// window invalidated, only from the first text that differs. What the screen shows stays
+// exactly what clearing and drawing everything anew would show.
 
 #include "platform/win32/system_api.h"
 
+#include <cstddef>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/layout.h"
 #include "platform/types.h"
@@ -22,15 +34,46 @@ class PictureBoxWindow {
   ~PictureBoxWindow();
 
   HWND hwnd() const { return window_.get(); }
-  // Clears the image to the colour and repaints, also when the colour is the same.
+  // Clears the image to the colour and repaints, also when the colour is the same (where
+  // the texts drawn again leave the image as it was, nothing needs repainting).
   void clear(Color color);
-  // The image's device context; the box repaints what is drawn through it.
-  HDC hdc();
+  // The image's device context; what is drawn into it goes through draw_text.
+  HDC hdc() const { return image_.get(); }
+  // DrawTextA (wide: DrawTextW, text in UTF-8) on the image: measures with DT_CALCRECT,
+  // else draws. Returns what the system's call returns.
+  int draw_text(const std::string& text, bool wide, int count, RECT& rect, UINT format);
+
+  // The box whose image a device context is; nullptr for any other context.
+  static PictureBoxWindow* owning(HDC dc);
+  // Brings every box whose program stopped short of drawing again what its image holds
+  // to what the program did draw. The event loop calls it after each message.
+  static void settle_all();
 
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
  private:
+  struct Stroke {
+    std::string text;
+    bool wide = false;
+    int count = 0;
+    RECT rect{};
+    UINT format = 0;
+    int result = 0;  // what the system's call returned; not part of what is drawn
+    bool same_drawing(const Stroke& other) const;
+  };
+  struct Measured {
+    Stroke asked;  // with the rectangle it was given
+    RECT answer{};
+  };
+
+  void settle();
+  void rebuild(std::size_t keep);
+  int paint_stroke(const Stroke& stroke);
+  int measure(const Stroke& stroke, RECT& rect);
   void fill(COLORREF colour);
+  void invalidate(const RECT& area);
+  RECT ink_of(const Stroke& stroke) const;
+  HBRUSH brush(COLORREF colour);
   LRESULT on_paint();
   LRESULT on_press();
 
@@ -43,6 +86,15 @@ class PictureBoxWindow {
   HGDIOBJ old_bitmap_ = nullptr;
   HGDIOBJ old_font_ = nullptr;
   OwnedWindow window_;
+
+  std::map<COLORREF, OwnedBrush> brushes_;  // one per colour, kept for the box's life
+  COLORREF colour_ = 0;                     // the image's background
+  std::vector<Stroke> strokes_;             // drawn on it since, in order
+  // After a clear to the image's own colour: how many of strokes_ the program has drawn
+  // again so far, unchanged.
+  std::optional<std::size_t> replayed_;
+  std::optional<Measured> measured_;  // the last measuring and its answer
+  RECT invalid_{};                    // invalidated since the last paint
 };
 
 // The window class of picture boxes.

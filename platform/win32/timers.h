@@ -1,13 +1,15 @@
 #pragma once
 
 // A timer control runs as a system timer of its window, its identifier one above its index.
+// Its ticks go to a timer procedure, which the event loop calls directly: a tick then
+// passes neither through the window's procedure nor through the tool tips' hook on it.
 
 #include "platform/win32/system_api.h"
 
 namespace platform::win32 {
 
-inline void start_timer(HWND window, int control, int interval_ms) {
-  ::SetTimer(window, static_cast<UINT_PTR>(control) + 1, static_cast<UINT>(interval_ms), nullptr);
+inline void start_timer(HWND window, int control, int interval_ms, TIMERPROC tick) {
+  ::SetTimer(window, static_cast<UINT_PTR>(control) + 1, static_cast<UINT>(interval_ms), tick);
 }
 
 inline void stop_timer(HWND window, int control) { ::KillTimer(window, static_cast<UINT_PTR>(control) + 1); }

@@ -103,7 +103,8 @@ void FormWindow::create_controls() {
   for (int i = 0; i < count; ++i) {
     const ControlState& c = controls[i];
     if (is_windowless(c.layout->kind)) tooltips_->add_area(i + 1, client_rect_of(i), c.tooltip);
-    if (c.layout->kind == ControlKind::Timer && c.enabled) start_timer(window_.get(), i, c.layout->interval_ms);
+    if (c.layout->kind == ControlKind::Timer && c.enabled)
+      start_timer(window_.get(), i, c.layout->interval_ms, timer_procedure);
   }
 }
 
@@ -194,7 +195,7 @@ Hdc FormWindow::hdc(int control) {
 void FormWindow::timer_changed(int control) {
   const ControlState& c = state_.controls[control];
   if (c.enabled) {
-    start_timer(window_.get(), control, c.layout->interval_ms);
+    start_timer(window_.get(), control, c.layout->interval_ms, timer_procedure);
   } else {
     stop_timer(window_.get(), control);
   }
@@ -324,6 +325,12 @@ LRESULT FormWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       return ::DefWindowProcW(window_.get(), message, wparam, lparam);
   }
+}
+
+void CALLBACK FormWindow::timer_procedure(HWND hwnd, UINT message, UINT_PTR timer_id, DWORD time) {
+  (void)message;
+  (void)time;
+  if (FormWindow* const form = form_of(hwnd)) form->on_timer(timer_id);
 }
 
 LRESULT CALLBACK FormWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

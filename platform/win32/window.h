@@ -38,6 +38,7 @@ class FormWindow final : public NativeWindow {
   void timer_changed(int control) override;
 
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static void CALLBACK timer_procedure(HWND hwnd, UINT message, UINT_PTR timer_id, DWORD time);
 
  private:
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
