@@ -193,6 +193,8 @@ X11Window::X11Window(WindowState& state)
 
   for (int i = 0; i < static_cast<int>(state.controls.size()); ++i) {
     const ControlState& c = state.controls[i];
+    // Where each image is first drawn, so that the first move repaints that place too.
+    if (c.layout->kind == ControlKind::Image) drawn_images_[i] = rect_of(i);
     if (is_windowless(c.layout->kind)) tooltip_changed(i);
     if (c.layout->kind == ControlKind::TextBox) tooltip_changed(i);
     if (c.layout->kind == ControlKind::Timer) timers_.update(i);
@@ -273,7 +275,7 @@ const char* X11Window::tooltip_of(int control) const {
 }
 
 void X11Window::image_changed(int control) {
-  // Only where the image was and where it is now.
+  // Only where the image was, which the skin shows again, and where it is now.
   const Rect now = rect_of(control);
   const auto before = drawn_images_.find(control);
   if (before != drawn_images_.end()) {

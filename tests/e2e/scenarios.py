@@ -379,6 +379,39 @@ def save_screenshot(app, shot, path):
     out.save(path)
 
 
+# --- The mode pointer and the tool tips -------------------------------------------------------
+
+# The pointer's two rows: the layout's (the lower, Top 840) and the one a toggle moves it to
+# (Top 540), 20 pixels higher at 15 twips per pixel.
+POINTER_LOWER = layout.box("Im5")
+POINTER_UPPER = (POINTER_LOWER[0], POINTER_LOWER[1] - 20, POINTER_LOWER[2], POINTER_LOWER[3] - 20)
+POINTER_GREEN = (72, 255, 115)
+
+
+def pointer_pixels(image, box):
+    return sum(1 for c in pixels(image, box) if all(abs(a - b) <= 40 for a, b in zip(c, POINTER_GREEN)))
+
+
+def the_mode_pointer_stands_in_one_row(d, r):
+    """The mode pointer: after each toggle it stands in one row, and the other shows the skin"""
+    app = start(d)
+    x, y = app.origin()
+    seen = []
+    for toggle in range(1, 6):
+        want = "upper" if toggle % 2 else "lower"
+        app.click(LABEL2_MODE)
+        xs.move_pointer(x + BARE_PANEL[0], y + BARE_PANEL[1])  # no tool tip over the column
+        there = POINTER_UPPER if want == "upper" else POINTER_LOWER
+        harness.wait_for(lambda: pointer_pixels(app.shot(d, "pointer"), there) > 0, timeout=2, step=0.2)
+        time.sleep(0.3)
+        shot = app.shot(d, "pointer")
+        rows = pointer_pixels(shot, POINTER_UPPER), pointer_pixels(shot, POINTER_LOWER)
+        seen.append(rows)
+        one = rows[0] > 0 and rows[1] == 0 if want == "upper" else rows[0] == 0 and rows[1] > 0
+        r.check(f"toggle {toggle}: the pointer in the {want} row only", one, f"pointer pixels (upper, lower): {rows}")
+    d.stop_all()
+
+
 SCENARIOS = [
     the_window_in_english,
     elapsed_mode,
@@ -386,6 +419,7 @@ SCENARIOS = [
     image3_shuts_down_now,
     simplified_chinese_minimise_and_close_request,
     traditional_chinese,
+    the_mode_pointer_stands_in_one_row,
 ]
 
 
