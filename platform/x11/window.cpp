@@ -14,6 +14,7 @@
 #include "platform/x11/backend.h"
 #include "platform/x11/large_paste.h"
 #include "platform/x11/pictures.h"
+#include "platform/x11/tool_tips.h"
 #include "platform/x11/x_window.h"
 
 namespace platform::x11 {
@@ -160,8 +161,9 @@ X11Window::X11Window(WindowState& state)
   const int height = pixels(layout.client_height, ty_) * scale_;
   surface_ = std::make_unique<Surface>(*this, width, height);
   surface_->callback(close_callback, this);
-  // The tips of the window's controls are magnified with it.
+  // The tips of the window's controls are magnified with it, and never take the mouse.
   Fl_Tooltip::size(static_cast<Fl_Fontsize>(FL_NORMAL_SIZE * scale_));
+  let_tips_pass_the_pointer();
 
   // Children in tab order, which FLTK's Tab key follows.
   for (const int i : windowed_creation_order(state)) {

@@ -173,6 +173,11 @@ void set_shape(::Window window, const std::optional<Region>& region) {
   }
 }
 
+void set_no_input(::Window window) {
+  XShapeCombineRectangles(display(), window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  XFlush(display());
+}
+
 void iconify(::Window window) { XIconifyWindow(display(), window, fl_screen); }
 
 void restore(::Window window) { XMapRaised(display(), window); }

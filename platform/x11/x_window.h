@@ -32,6 +32,8 @@ struct TopLevel {
 void set_above(::Window window, bool mapped);
 // The window's bounding and input shape; nullopt removes the shape.
 void set_shape(::Window window, const std::optional<Region>& region);
+// An empty input shape: presses and moves fall through to what lies beneath.
+void set_no_input(::Window window);
 void iconify(::Window window);
 void restore(::Window window);
 void maximise(::Window window);

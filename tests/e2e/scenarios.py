@@ -412,6 +412,71 @@ def the_mode_pointer_stands_in_one_row(d, r):
     d.stop_all()
 
 
+def tip_over(app, hover, target):
+    """Rests the pointer on a control until its tool tip shows: the tip's box in client pixels,
+    if it covers the target point, else None; and what showed."""
+    x, y = app.origin()
+    xs.move_pointer(x + BARE_PANEL[0], y + BARE_PANEL[1])
+    time.sleep(0.4)
+    xs.move_pointer(x + hover[0], y + hover[1])
+    time.sleep(0.2)
+    xs.move_pointer(x + hover[0] + 1, y + hover[1] + 1)
+    tips = harness.wait_for(xs.tip_windows, timeout=3, step=0.2) or []
+    boxes = [(tx - x, ty - y, tx - x + w, ty - y + h) for tx, ty, w, h in tips]
+    covering = [b for b in boxes if b[0] <= target[0] < b[2] and b[1] <= target[1] < b[3]]
+    return (covering[0] if covering else None), boxes
+
+
+def corner_of(name):
+    """A point just inside a control's top-left corner: its tip then reaches furthest left."""
+    left, top, _, _ = layout.box(name)
+    return left + 1, top + 1
+
+
+def click_through_tip(d, r, app, button, hover, what):
+    """Shows the hovered control's tip over the button, then clicks the button as soon as the
+    pointer is on it: the press comes where the tip lies."""
+    target = layout.centre(button)
+    tip, shown = tip_over(app, hover, target)
+    if not r.check(f"{what}: a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
+        return False
+    x, y = app.origin()
+    xs.jump_and_click(x + target[0], y + target[1])
+    return True
+
+
+def tool_tips_let_clicks_through(d, r):
+    """Tool tips take no clicks: a tip over each of the four buttons, and the button acts"""
+    d.begin()
+    # As the window first stands, tips come below the pointer: Image3's over Image4, Text1's
+    # over Image2.
+    app = start(d)
+    t_start = now()
+    sleep_until(t_start, 4.5)  # the elapsed time is past 00:00:03 before it is typed
+    type_target(app, "00:00:03")
+    if click_through_tip(d, r, app, "Image4", corner_of("Image3"), "restart"):
+        t0 = now()
+        end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
+        r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
+                f"{end and round(end, 2)} s after the click")
+    if click_through_tip(d, r, app, "Image2", TEXT1, "close"):
+        r.check("Image2 ends the program", wait_end(app, now(), 3) is not None)
+    d.stop_all()
+    # With the window's foot below the screen's edge, tips come above the pointer: Image4's
+    # over Image3, Image2's over Image1.
+    d.begin()
+    app = start(d)
+    x, _ = app.origin()
+    _, height = xs.screen_size()
+    xs.move_window(app.window, x, height - CLIENT[1] + 32)
+    harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
+    if click_through_tip(d, r, app, "Image3", corner_of("Image4"), "shut down"):
+        r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
+    if click_through_tip(d, r, app, "Image1", corner_of("Image2"), "minimise"):
+        r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
+    d.stop_all()
+
+
 SCENARIOS = [
     the_window_in_english,
     elapsed_mode,
@@ -420,6 +485,7 @@ SCENARIOS = [
     simplified_chinese_minimise_and_close_request,
     traditional_chinese,
     the_mode_pointer_stands_in_one_row,
+    tool_tips_let_clicks_through,
 ]
 
 
