@@ -231,7 +231,10 @@ void X11Window::show() {
   XFlush(display());
 }
 
-void X11Window::caption_changed() { surface_->copy_label(state_.caption.c_str()); }
+void X11Window::caption_changed() {
+  surface_->copy_label(state_.caption.c_str());  // also _NET_WM_NAME, in UTF-8
+  set_names(xid_, state_.caption);
+}
 
 void X11Window::picture_changed() { surface_->redraw(); }
 

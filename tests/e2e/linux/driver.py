@@ -13,6 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
+import desktop  # noqa: E402
 import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
@@ -154,6 +155,7 @@ def main():
     harness.ensure_locales(["en_US", "zh_CN", "zh_TW"])
     work = harness.work_folder("tavrelon-linux-e2e.")
     driver = LinuxDriver(build, work, sys.argv[2] if len(sys.argv) > 2 else None)
+    sc.SCENARIOS.extend(desktop.SCENARIOS)  # the Linux desktop's own, after the shared ones
     return sc.main(driver)
 
 
