@@ -33,8 +33,9 @@ class LinuxDriver(driver_base.Driver):
         super().__init__(build, work)
         self.screenshot_path = screenshot
         self.launched = []
-        xs.start_server(work, (1280, 1024), dpi=96, first=60)
-        # A fresh server holds no desktop resources: the resolution is its own 96 dpi.
+        # Xvfb's own resolution, 100 dpi, and no desktop resources (no Xft.dpi): the program
+        # lays itself out at 96 dpi all the same. The desktop's scale is tried in desktop.py.
+        xs.start_server(work, (1280, 1024), first=60)
         with open(os.path.join(work, "openbox.log"), "w") as log:
             harness.spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
         if not harness.wait_for(xs.window_manager_runs, timeout=10):
