@@ -3,7 +3,9 @@ in the properties that window lists read, the desktop's scale (Xft.dpi), and the
 locale whose own time format is no time a user can type.
 """
 
+import calendar
 import os
+import subprocess
 
 from PIL import Image
 
@@ -142,7 +144,61 @@ def buttons_act_magnified(d, r, app, factor, started):
     r.check(f"{label}: Image2 ends the program", sc.wait_end(app, now(), 3) is not None)
 
 
+# --- The clock in a locale whose %X is no time a user can type ---------------------------------
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Malaysia's time: its %X is "%I:%M:%S %p %Z" with empty designators, so that it reads
+# "01:30:00  +08" at 01:30 and at 13:30. Without designators the clock is a 24-hour one.
+MALAY = "ms_MY.UTF-8"
+MALAY_ZONE = "<+08>-8"
+AFTERNOON_TARGET = "13:30:00"
+
+
+def fake_clock(d):
+    """The preloaded clock (fake_clock.cpp), built once per run into the work folder."""
+    library = os.path.join(d.work, "fake_clock.so")
+    if not os.path.exists(library):
+        subprocess.run(["g++", "-std=c++20", "-O2", "-shared", "-fPIC", "-o", library,
+                        os.path.join(HERE, "fake_clock.cpp"), "-ldl"], check=True)
+    return library
+
+
+def clock_starting_at(d, hour, minute, second):
+    """The environment of a program whose clock alone starts at that time of day in Malaysia."""
+    start = calendar.timegm((2024, 6, 3, hour, minute, second)) - 8 * 3600
+    return {"LD_PRELOAD": fake_clock(d), "FAKE_CLOCK_START": str(start), "TZ": MALAY_ZONE}
+
+
+def clock_mode_in_malay(d, r):
+    """Clock mode in ms_MY: an afternoon target fires in the afternoon and not in the morning"""
+    d.begin()
+    # Two programs side by side, their clocks 12 s before 13:30:00 and before 01:30:00.
+    launched = now()
+    afternoon = sc.start(d, MALAY, env=clock_starting_at(d, 13, 29, 48), settle=0.2)
+    x, y = afternoon.origin()
+    xs.move_window(afternoon.window, 40, y)
+    harness.wait_for(lambda: afternoon.origin() == (40, y), timeout=3)
+    morning = sc.start(d, MALAY, env=clock_starting_at(d, 1, 29, 48), settle=0.2)
+    for app in (afternoon, morning):
+        app.click(sc.LABEL2_MODE)
+        sc.type_target(app, AFTERNOON_TARGET)
+    typed = now() - launched
+    r.check(f"the target is typed before 13:30 ({typed:.1f} s of 12)", typed < 10)
+    # 13:30:00 comes 11 to 12 s after the start, the first check after it within 0.8 s.
+    sleep_until(launched, 10.5)
+    r.check("no shutdown before 13:30:00", not d.shutdown_seen(afternoon))
+    end = seconds_until(lambda: d.shutdown_seen(afternoon), launched, 4.5)
+    r.note(f"the shutdown came {end if end is None else round(end, 2)} s after the start")
+    r.check(f"{AFTERNOON_TARGET} fires in the afternoon", end is not None, f"{d.requests()[d.base:]}")
+    sleep_until(launched, 16)
+    r.check("one request in all", len(d.requests()) - d.base == 1, f"{d.requests()[d.base:]}")
+    r.check("the afternoon's read-outs stand still: it asked", sc.frozen(d, afternoon))
+    r.check(f"{AFTERNOON_TARGET} does not fire at 01:30: the morning's read-outs tick on", not sc.frozen(d, morning))
+    d.stop_all()
+
+
 SCENARIOS = [
     caption_for_window_lists,
     the_desktops_scale,
+    clock_mode_in_malay,
 ]

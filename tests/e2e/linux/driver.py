@@ -62,8 +62,8 @@ class LinuxDriver(driver_base.Driver):
     def launch(self, directory, locale, env=None):
         address = (env or {}).get("DBUS_SYSTEM_BUS_ADDRESS", os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         assert not any(real in address for real in REAL_SYSTEM_BUS), "private bus only"
-        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener(),
-                    **(env or {}))
+        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener())
+        full.update(env or {})  # a case's own, the zone among them
         with open(os.path.join(self.work, "program.log"), "a") as log:
             process = harness.spawn(self.user + [os.path.join(directory, self.program)], env=full, cwd=directory,
                                     stdout=log, stderr=subprocess.STDOUT)
@@ -153,7 +153,7 @@ class LinuxDriver(driver_base.Driver):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    harness.ensure_locales(["en_US", "zh_CN", "zh_TW"])
+    harness.ensure_locales(["en_US", "zh_CN", "zh_TW", "ms_MY"])
     work = harness.work_folder("tavrelon-linux-e2e.")
     driver = LinuxDriver(build, work, sys.argv[2] if len(sys.argv) > 2 else None)
     sc.SCENARIOS.extend(desktop.SCENARIOS)  # the Linux desktop's own, after the shared ones
