@@ -1,6 +1,7 @@
 #include "platform/form_rules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -14,6 +15,28 @@ int pixels(double twips, float twips_per_pixel) { return static_cast<int>(std::l
 
 double points_to_pixels(float points, float twips_per_pixel) {
   return points * (static_cast<double>(kTwipsPerInch) / twips_per_pixel) / 72.0;
+}
+
+int magnification_for_dpi_setting(std::string_view setting) {
+  const std::size_t first = setting.find_first_not_of(" \t");
+  const std::size_t last = setting.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return 1;
+  setting = setting.substr(first, last - first + 1);
+  double dpi = 0;
+  // Not strtod: the number is written with a point whatever the user's locale.
+  const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), dpi);
+  if (error != std::errc() || end != setting.data() + setting.size() || !(dpi >= 48 && dpi <= 960)) return 1;
+  const double scale = dpi / 96;
+  return scale < 1.5 ? 1 : static_cast<int>(std::lround(scale));
+}
+
+Rect magnified(const Rect& rect, int factor) {
+  return {rect.left * factor, rect.top * factor, rect.right * factor, rect.bottom * factor};
+}
+
+int unmagnified(int pixel, int factor) {
+  // Rounded down, also left of or above the window.
+  return pixel >= 0 ? pixel / factor : -((-pixel + factor - 1) / factor);
 }
 
 bool is_windowed(ControlKind kind) { return kind == ControlKind::PictureBox || kind == ControlKind::TextBox; }

@@ -4,6 +4,7 @@
 // control, the order of focus and of painting, hit testing and placement. Backends call
 // these instead of spelling the rules again.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/layout.h"
@@ -24,6 +25,20 @@ float twips_per_pixel_at(double dots_per_inch);
 int pixels(double twips, float twips_per_pixel);
 // A font's size in points as pixels of character height, unrounded.
 double points_to_pixels(float points, float twips_per_pixel);
+
+// --- The desktop's magnification -----------------------------------------------------
+// The program is not DPI-aware: it always sees 96 dpi (15 twips per pixel), as the skin,
+// a picture of fixed pixels, needs. A desktop set to a larger scale shows its windows, every
+// pixel of them, magnified by a whole factor instead.
+
+// The factor that a desktop's dots-per-inch setting asks for (X: the Xft.dpi resource):
+// the scale against 96 dpi rounded to a whole number from 1.5 on, else 1. No setting, or
+// one that is no number from 48 to 960, asks for none.
+int magnification_for_dpi_setting(std::string_view setting);
+// A client rectangle magnified: each pixel becomes a square of factor x factor.
+Rect magnified(const Rect& rect, int factor);
+// The program's pixel under a pixel of the magnified window.
+int unmagnified(int pixel, int factor);
 
 // --- Kinds of control ----------------------------------------------------------------
 

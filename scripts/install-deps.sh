@@ -5,7 +5,7 @@
 set -euo pipefail
 
 declare -A GROUP=(
-  [base]="cmake g++ make ninja-build libgtest-dev pkg-config"
+  [base]="cmake g++ make ninja-build libgtest-dev pkg-config locales"
   [assets]="python3 python3-pil python3-fonttools fonts-wqy-microhei imagemagick"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool x11-utils imagemagick locales libcap2-bin python3 python3-pil xclip"

@@ -39,6 +39,11 @@ void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format = TimeFor
 void set_locale(std::uint32_t lcid);
 void set_code_page(int code_page);
 void set_twips_per_pixel(float x, float y);
+// The desktop's dots-per-inch setting, as the Linux desktop has it (Xft.dpi): the screen
+// shows every window magnified by the factor that it asks for, and the pixels that input
+// names (click_at, double_click_at) are the magnified window's. The program sees the
+// machine's twips per pixel all the same.
+void set_desktop_dpi_setting(std::string_view setting);
 void set_app_path(std::string path);
 void put_file(const std::string& path, std::string bytes);
 // Whether the process may open its own token.
@@ -87,7 +92,8 @@ std::string focus(const Window& window);
 void click(Window& window, std::string_view control);  // an image or a label
 void press(Window& window, std::string_view control);  // "" for the bare background
 void double_click(Window& window);                     // on the bare background
-// At a pixel of the client area: reaches whatever the layout's stacking puts there.
+// At a pixel of the client area, as the screen shows it: reaches whatever the layout's
+// stacking puts there.
 void click_at(Window& window, int x, int y);
 void double_click_at(Window& window, int x, int y);
 void type_text(Window& window, std::string_view control, std::string text);

@@ -65,6 +65,7 @@ struct Machine {
   int code_page = 1252;
   float tpp_x = 15;
   float tpp_y = 15;
+  int magnification = 1;  // of every window, as the desktop's scale asks
   std::string app_path = "C:\\Tavrelon";
   std::map<std::string, std::string> files;  // by lower-case path
   bool token_openable = true;

@@ -133,6 +133,9 @@ void set_twips_per_pixel(float x, float y) {
   g_machine.tpp_x = x;
   g_machine.tpp_y = y;
 }
+void set_desktop_dpi_setting(std::string_view setting) {
+  g_machine.magnification = magnification_for_dpi_setting(setting);
+}
 void set_app_path(std::string path) { g_machine.app_path = std::move(path); }
 void put_file(const std::string& path, std::string bytes) { g_machine.files[lower(path)] = std::move(bytes); }
 void set_token_openable(bool openable) { g_machine.token_openable = openable; }
@@ -192,6 +195,9 @@ void press_and_click(Window& window, int hit) {
   }
 }
 
+// The program's pixel under a pixel of the magnified window.
+int program_pixel(int screen_pixel) { return unmagnified(screen_pixel, g_machine.magnification); }
+
 // Whether a pixel lies in the client area and in the window's region, if it has one.
 bool in_region(const Window& window, int x, int y) {
   const platform::WindowLayout& layout = *window.state().layout;
@@ -249,12 +255,16 @@ void double_click(Window& window) {
   raise(window.state(), -1, Event::DblClick);
 }
 
-void click_at(Window& window, int x, int y) {
+void click_at(Window& window, int screen_x, int screen_y) {
+  const int x = program_pixel(screen_x);
+  const int y = program_pixel(screen_y);
   if (!accepts_input(window) || !in_region(window, x, y)) return;
   press_and_click(window, hit_test(window.state(), x, y, g_machine.tpp_x, g_machine.tpp_y, true));
 }
 
-void double_click_at(Window& window, int x, int y) {
+void double_click_at(Window& window, int screen_x, int screen_y) {
+  const int x = program_pixel(screen_x);
+  const int y = program_pixel(screen_y);
   if (!accepts_input(window) || !in_region(window, x, y)) return;
   const int hit = hit_test(window.state(), x, y, g_machine.tpp_x, g_machine.tpp_y, true);
   // The first press and release act as one click; the second press is the double-click, of

@@ -16,6 +16,8 @@ class PictureBoxWidget;
 
 // The X display, opened on first use.
 Display* display();
+// How many times the desktop magnifies every pixel of the program's windows (form_rules.h).
+int magnification();
 
 X11Window* window_of(Hwnd hwnd);
 PictureBoxWidget* picture_box_of(Hdc hdc);

@@ -1,4 +1,5 @@
 #include "platform/x11/picture_box.h"
+#include "platform/form_rules.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -46,11 +47,14 @@ ScopedPixmap::ScopedPixmap(int width, int height)
 
 ScopedPixmap::~ScopedPixmap() { fl_delete_offscreen(pixmap_); }
 
-PictureBoxWidget::PictureBoxWidget(WindowState& window, int control, const Rect& rect, float twips_per_pixel_y)
+PictureBoxWidget::PictureBoxWidget(WindowState& window, int control, const Rect& rect, float twips_per_pixel_y,
+                                   int magnification)
     : Fl_Widget(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
       window_(window),
       control_(control),
-      font_(screen_font(window.controls[control].layout->font, twips_per_pixel_y)),
+      scale_(magnification),
+      // The font at the magnified size: the text is drawn sharp, not enlarged.
+      font_(screen_font(window.controls[control].layout->font, twips_per_pixel_y / static_cast<float>(magnification))),
       fore_(window.controls[control].layout->fore),
       image_(w(), h()),
       hdc_(g_next_hdc++) {
@@ -87,7 +91,7 @@ void PictureBoxWidget::paint() {
     const int ascent = fl_height() - fl_descent();
     fl_color(fore_.r, fore_.g, fore_.b);
     for (const Stroke& stroke : wanted_.strokes) {
-      const Rect& r = stroke.rect;
+      const Rect r = magnified(stroke.rect, scale_);
       // Left and top aligned: the baseline lies the font's ascent below the rectangle's top.
       fl_push_clip(r.left, r.top, r.right - r.left, r.bottom - r.top);
       fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), r.left, r.top + ascent);
@@ -103,9 +107,12 @@ int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t
   const std::string text(utf8);
   const int length = static_cast<int>(text.size());
   fl_font(font_.face, font_.size);
-  const int line_height = fl_height();
+  // Measured on the screen, told in the program's pixels: rounded up, so that the measured
+  // rectangle holds the whole text when it is drawn.
+  const int line_height = (fl_height() + scale_ - 1) / scale_;
   if ((format & DT_CALCRECT) != 0) {
-    rect.right = rect.left + static_cast<std::int32_t>(std::lround(fl_width(text.c_str(), length)));
+    const auto width = static_cast<std::int32_t>(std::lround(fl_width(text.c_str(), length)));
+    rect.right = rect.left + (width + scale_ - 1) / scale_;
     rect.bottom = rect.top + line_height;
     return line_height;
   }

@@ -35,7 +35,9 @@ class ScopedPixmap {
 
 class PictureBoxWidget final : public Fl_Widget {
  public:
-  PictureBoxWidget(WindowState& window, int control, const Rect& rect, float twips_per_pixel_y);
+  // rect: where the box lies in the magnified window; the program's drawing rectangles are
+  // in its own pixels, each of them magnification x magnification on the screen.
+  PictureBoxWidget(WindowState& window, int control, const Rect& rect, float twips_per_pixel_y, int magnification);
   ~PictureBoxWidget() override;
 
   Hdc hdc() const { return hdc_; }
@@ -63,6 +65,7 @@ class PictureBoxWidget final : public Fl_Widget {
 
   WindowState& window_;
   int control_;
+  int scale_;
   ScreenFont font_;
   Color fore_;
   ScopedPixmap image_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform::x11 {
 
@@ -21,6 +22,16 @@ const Fl_RGB_Image* picture_image(std::string_view resource) {
     if (image->w() <= 0 || image->h() <= 0) image.reset();
   }
   return cache.emplace(std::string(resource), std::move(image)).first->second.get();
+}
+
+const Fl_Image* picture_image(std::string_view resource, int factor) {
+  const Fl_RGB_Image* image = picture_image(resource);
+  if (image == nullptr || factor <= 1) return image;
+  static std::map<std::pair<std::string, int>, std::unique_ptr<Fl_Image>> cache;
+  std::unique_ptr<Fl_Image>& copy = cache[{std::string(resource), factor}];
+  // FLTK scales to the nearest pixel unless told otherwise: every pixel is repeated.
+  if (copy == nullptr) copy.reset(const_cast<Fl_RGB_Image*>(image)->copy(image->w() * factor, image->h() * factor));
+  return copy.get();
 }
 
 }  // namespace platform::x11

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+class Fl_Image;
 class Fl_RGB_Image;
 
 namespace platform::x11 {
@@ -14,5 +15,7 @@ namespace platform::x11 {
 std::span<const unsigned char> picture_bytes(std::string_view resource);
 // The decoded picture, or nullptr; owned by the program for its whole run.
 const Fl_RGB_Image* picture_image(std::string_view resource);
+// The picture magnified, each pixel a square of factor x factor; also owned by the program.
+const Fl_Image* picture_image(std::string_view resource, int factor);
 
 }  // namespace platform::x11

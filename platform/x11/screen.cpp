@@ -1,9 +1,6 @@
-// The screen's twips per pixel, from the X server's resolution.
+// The screen as the program sees it, and the desktop's scale.
 
 #include <X11/Xlib.h>
-
-#include <cmath>
-#include <cstdlib>
 
 #include "platform/backend.h"
 #include "platform/form_rules.h"
@@ -11,35 +8,24 @@
 
 namespace platform {
 
-namespace {
+// Always 96 dpi, whatever size the screen reports: the program is not DPI-aware (the skin
+// is a picture of fixed pixels), and the desktop's scale magnifies its window instead.
+float twips_per_pixel_x() { return twips_per_pixel_at(96); }
 
-constexpr double kMillimetresPerInch = 25.4;
+float twips_per_pixel_y() { return twips_per_pixel_at(96); }
 
-// Dots per inch as the desktop sets it (Xft.dpi), else as the screen's size gives it;
-// rounded to whole dots, as the system's logical resolution always is.
-double dots_per_inch(bool horizontal) {
-  Display* const d = x11::display();
-  if (const char* xft = XGetDefault(d, "Xft", "dpi")) {
-    const double dpi = std::atof(xft);
-    if (dpi > 0) return std::round(dpi);
-  }
-  const int screen = DefaultScreen(d);
-  const int pixels = horizontal ? DisplayWidth(d, screen) : DisplayHeight(d, screen);
-  const int millimetres = horizontal ? DisplayWidthMM(d, screen) : DisplayHeightMM(d, screen);
-  if (millimetres <= 0) return 96;
-  return std::round(pixels * kMillimetresPerInch / millimetres);
+namespace x11 {
+
+int magnification() {
+  // The desktop's scale is its Xft.dpi resource, read once: a program's resources are those
+  // of its start.
+  static const int factor = [] {
+    const char* const setting = XGetDefault(display(), "Xft", "dpi");
+    return magnification_for_dpi_setting(setting != nullptr ? setting : "");
+  }();
+  return factor;
 }
 
-}  // namespace
-
-float twips_per_pixel_x() {
-  static const float value = twips_per_pixel_at(dots_per_inch(true));
-  return value;
-}
-
-float twips_per_pixel_y() {
-  static const float value = twips_per_pixel_at(dots_per_inch(false));
-  return value;
-}
+}  // namespace x11
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/x11/backend.h"
 #include "platform/x11/large_paste.h"
 #include "platform/x11/pictures.h"
+#include "platform/x11/tool_tips.h"
 #include "platform/x11/x_window.h"
 
 namespace platform::x11 {
@@ -85,7 +86,7 @@ int Surface::on_press() {
   WindowState& state = owner_.state();
   const int button = Fl::event_button();
   set_last_pressed_button(button);
-  const int hit = hit_test(state, Fl::event_x(), Fl::event_y(), owner_.tx(), owner_.ty(), false);
+  const int hit = owner_.hit_at(Fl::event_x(), Fl::event_y());
   // Every second press in quick succession is the double-click, as the system counts them:
   // of the bare surface or of the control under it, whose click came with the first press.
   if (button == FL_LEFT_MOUSE && Fl::event_clicks() % 2 == 1) {
@@ -104,7 +105,7 @@ int Surface::on_release() {
   pressed_.reset();
   if (pressed < 0 || Fl::event_button() != FL_LEFT_MOUSE) return 1;
   WindowState& state = owner_.state();
-  if (hit_test(state, Fl::event_x(), Fl::event_y(), owner_.tx(), owner_.ty(), false) == pressed) {
+  if (owner_.hit_at(Fl::event_x(), Fl::event_y()) == pressed) {
     platform::raise(state, pressed, Event::Click);
   }
   return 1;
@@ -119,7 +120,7 @@ void Surface::on_move() {
       return;
     }
   }
-  const int hit = hit_test(owner_.state(), Fl::event_x(), Fl::event_y(), owner_.tx(), owner_.ty(), false);
+  const int hit = owner_.hit_at(Fl::event_x(), Fl::event_y());
   if (hit == tip_control_) return;
   tip_control_ = hit;
   const char* tip = hit >= 0 ? owner_.tooltip_of(hit) : nullptr;
@@ -140,15 +141,14 @@ void Surface::draw() {
   WindowState& state = owner_.state();
   fl_color(FL_BACKGROUND_COLOR);
   fl_rectf(0, 0, w(), h());
-  if (const Fl_RGB_Image* skin = picture_image(state.picture.resource())) {
-    const_cast<Fl_RGB_Image*>(skin)->draw(0, 0);
-  }
+  const int scale = owner_.scale();
+  if (const Fl_Image* skin = picture_image(state.picture.resource(), scale)) const_cast<Fl_Image*>(skin)->draw(0, 0);
   for (const int i : image_paint_order(state)) {
-    const Fl_RGB_Image* picture = picture_image(state.controls[i].picture.resource());
+    const Fl_Image* picture = picture_image(state.controls[i].picture.resource(), scale);
     if (picture == nullptr) continue;
     const Rect r = owner_.rect_of(i);
     if (r.left >= w() || r.top >= h()) continue;  // held outside the client area
-    const_cast<Fl_RGB_Image*>(picture)->draw(r.left, r.top);
+    const_cast<Fl_Image*>(picture)->draw(r.left, r.top);
   }
   for (int i = 0; i < children(); ++i) draw_child(*child(i));
 }
@@ -156,23 +156,26 @@ void Surface::draw() {
 // --- X11Window -------------------------------------------------------------------------
 
 X11Window::X11Window(WindowState& state)
-    : state_(state), tx_(twips_per_pixel_x()), ty_(twips_per_pixel_y()), timers_(state) {
+    : state_(state), tx_(twips_per_pixel_x()), ty_(twips_per_pixel_y()), scale_(magnification()), timers_(state) {
   const WindowLayout& layout = *state.layout;
-  const int width = pixels(layout.client_width, tx_);
-  const int height = pixels(layout.client_height, ty_);
+  const int width = pixels(layout.client_width, tx_) * scale_;
+  const int height = pixels(layout.client_height, ty_) * scale_;
   surface_ = std::make_unique<Surface>(*this, width, height);
   surface_->callback(close_callback, this);
+  // The tips of the window's controls are magnified with it, and never take the mouse.
+  Fl_Tooltip::size(static_cast<Fl_Fontsize>(FL_NORMAL_SIZE * scale_));
+  let_tips_pass_the_pointer();
 
   // Children in tab order, which FLTK's Tab key follows.
   for (const int i : windowed_creation_order(state)) {
     const ControlState& c = state.controls[i];
     const Rect r = rect_of(i);
     if (c.layout->kind == ControlKind::PictureBox) {
-      auto box = std::make_unique<PictureBoxWidget>(state, i, r, ty_);
+      auto box = std::make_unique<PictureBoxWidget>(state, i, r, ty_, scale_);
       surface_->add(box.get());
       boxes_[i] = std::move(box);
     } else if (c.layout->kind == ControlKind::TextBox) {
-      auto input = std::make_unique<TextBoxWidget>(c, r, ty_);
+      auto input = std::make_unique<TextBoxWidget>(c, r, ty_ / static_cast<float>(scale_));
       surface_->add(input.get());
       text_boxes_[i] = std::move(input);
     }
@@ -193,6 +196,8 @@ X11Window::X11Window(WindowState& state)
 
   for (int i = 0; i < static_cast<int>(state.controls.size()); ++i) {
     const ControlState& c = state.controls[i];
+    // Where each image is first drawn, so that the first move repaints that place too.
+    if (c.layout->kind == ControlKind::Image) drawn_images_[i] = rect_of(i);
     if (is_windowless(c.layout->kind)) tooltip_changed(i);
     if (c.layout->kind == ControlKind::TextBox) tooltip_changed(i);
     if (c.layout->kind == ControlKind::Timer) timers_.update(i);
@@ -227,7 +232,10 @@ void X11Window::show() {
   XFlush(display());
 }
 
-void X11Window::caption_changed() { surface_->copy_label(state_.caption.c_str()); }
+void X11Window::caption_changed() {
+  surface_->copy_label(state_.caption.c_str());  // also _NET_WM_NAME, in UTF-8
+  set_names(xid_, state_.caption);
+}
 
 void X11Window::picture_changed() { surface_->redraw(); }
 
@@ -263,13 +271,17 @@ void X11Window::tooltip_changed(int control) {
   tooltips_[control] = tip;
 }
 
+int X11Window::hit_at(int x, int y) const {
+  return hit_test(state_, unmagnified(x, scale_), unmagnified(y, scale_), tx_, ty_, false);
+}
+
 const char* X11Window::tooltip_of(int control) const {
   const auto found = tooltips_.find(control);
   return found == tooltips_.end() || found->second.empty() ? nullptr : found->second.c_str();
 }
 
 void X11Window::image_changed(int control) {
-  // Only where the image was and where it is now.
+  // Only where the image was, which the skin shows again, and where it is now.
   const Rect now = rect_of(control);
   const auto before = drawn_images_.find(control);
   if (before != drawn_images_.end()) {
@@ -300,6 +312,9 @@ void X11Window::set_topmost() {
 }
 
 void X11Window::set_region(std::optional<Region> region) {
+  if (region) {
+    for (Rect& r : *region) r = magnified(r, scale_);
+  }
   set_shape(xid_, region);
   XFlush(display());
 }

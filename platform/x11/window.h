@@ -64,9 +64,11 @@ class X11Window final : public NativeWindow {
   void start_move();
 
   WindowState& state() { return state_; }
-  float tx() const { return tx_; }
-  float ty() const { return ty_; }
-  Rect rect_of(int control) const { return pixel_rect(state_.controls[control], tx_, ty_); }
+  // Where a control lies in the window as the screen shows it, magnified.
+  Rect rect_of(int control) const { return magnified(pixel_rect(state_.controls[control], tx_, ty_), scale_); }
+  // The image or label under a pixel of the window, -1 for the bare background.
+  int hit_at(int x, int y) const;
+  int scale() const { return scale_; }
   const char* tooltip_of(int control) const;
 
  private:
@@ -76,6 +78,7 @@ class X11Window final : public NativeWindow {
   WindowState& state_;
   float tx_;
   float ty_;
+  int scale_;  // the desktop's magnification of every pixel
   std::unique_ptr<Surface> surface_;
   std::map<int, std::unique_ptr<PictureBoxWidget>> boxes_;
   std::map<int, std::unique_ptr<TextBoxWidget>> text_boxes_;

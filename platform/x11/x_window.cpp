@@ -147,6 +147,17 @@ void send_to_window_manager(::Window window, Atom message, long d0, long d1 = 0,
   return window;
 }
 
+void set_names(::Window window, const std::string& utf8) {
+  char* list[] = {const_cast<char*>(utf8.c_str())};
+  XTextProperty names{};
+  // The standard style: STRING when Latin-1 holds the text, else COMPOUND_TEXT.
+  const int status = Xutf8TextListToTextProperty(display(), list, 1, XStdICCTextStyle, &names);
+  const XFreeOnExit<unsigned char> value(names.value);
+  if (status < 0 || names.value == nullptr) return;
+  XSetWMName(display(), window, &names);
+  XSetWMIconName(display(), window, &names);
+}
+
 void set_above(::Window window, bool mapped) {
   if (mapped) {
     send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
@@ -171,6 +182,11 @@ void set_shape(::Window window, const std::optional<Region>& region) {
   for (const int kind : {ShapeBounding, ShapeInput}) {
     XShapeCombineRectangles(d, window, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet, YXBanded);
   }
+}
+
+void set_no_input(::Window window) {
+  XShapeCombineRectangles(display(), window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  XFlush(display());
 }
 
 void iconify(::Window window) { XIconifyWindow(display(), window, fl_screen); }

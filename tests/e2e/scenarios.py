@@ -379,6 +379,104 @@ def save_screenshot(app, shot, path):
     out.save(path)
 
 
+# --- The mode pointer and the tool tips -------------------------------------------------------
+
+# The pointer's two rows: the layout's (the lower, Top 840) and the one a toggle moves it to
+# (Top 540), 20 pixels higher at 15 twips per pixel.
+POINTER_LOWER = layout.box("Im5")
+POINTER_UPPER = (POINTER_LOWER[0], POINTER_LOWER[1] - 20, POINTER_LOWER[2], POINTER_LOWER[3] - 20)
+POINTER_GREEN = (72, 255, 115)
+
+
+def pointer_pixels(image, box):
+    return sum(1 for c in pixels(image, box) if all(abs(a - b) <= 40 for a, b in zip(c, POINTER_GREEN)))
+
+
+def the_mode_pointer_stands_in_one_row(d, r):
+    """The mode pointer: after each toggle it stands in one row, and the other shows the skin"""
+    app = start(d)
+    x, y = app.origin()
+    seen = []
+    for toggle in range(1, 6):
+        want = "upper" if toggle % 2 else "lower"
+        app.click(LABEL2_MODE)
+        xs.move_pointer(x + BARE_PANEL[0], y + BARE_PANEL[1])  # no tool tip over the column
+        there = POINTER_UPPER if want == "upper" else POINTER_LOWER
+        harness.wait_for(lambda: pointer_pixels(app.shot(d, "pointer"), there) > 0, timeout=2, step=0.2)
+        time.sleep(0.3)
+        shot = app.shot(d, "pointer")
+        rows = pointer_pixels(shot, POINTER_UPPER), pointer_pixels(shot, POINTER_LOWER)
+        seen.append(rows)
+        one = rows[0] > 0 and rows[1] == 0 if want == "upper" else rows[0] == 0 and rows[1] > 0
+        r.check(f"toggle {toggle}: the pointer in the {want} row only", one, f"pointer pixels (upper, lower): {rows}")
+    d.stop_all()
+
+
+def tip_over(app, hover, target):
+    """Rests the pointer on a control until its tool tip shows: the tip's box in client pixels,
+    if it covers the target point, else None; and what showed."""
+    x, y = app.origin()
+    xs.move_pointer(x + BARE_PANEL[0], y + BARE_PANEL[1])
+    time.sleep(0.4)
+    xs.move_pointer(x + hover[0], y + hover[1])
+    time.sleep(0.2)
+    xs.move_pointer(x + hover[0] + 1, y + hover[1] + 1)
+    tips = harness.wait_for(xs.tip_windows, timeout=3, step=0.2) or []
+    boxes = [(tx - x, ty - y, tx - x + w, ty - y + h) for tx, ty, w, h in tips]
+    covering = [b for b in boxes if b[0] <= target[0] < b[2] and b[1] <= target[1] < b[3]]
+    return (covering[0] if covering else None), boxes
+
+
+def corner_of(name):
+    """A point just inside a control's top-left corner: its tip then reaches furthest left."""
+    left, top, _, _ = layout.box(name)
+    return left + 1, top + 1
+
+
+def click_through_tip(d, r, app, button, hover, what):
+    """Shows the hovered control's tip over the button, then clicks the button as soon as the
+    pointer is on it: the press comes where the tip lies."""
+    target = layout.centre(button)
+    tip, shown = tip_over(app, hover, target)
+    if not r.check(f"{what}: a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
+        return False
+    x, y = app.origin()
+    xs.jump_and_click(x + target[0], y + target[1])
+    return True
+
+
+def tool_tips_let_clicks_through(d, r):
+    """Tool tips take no clicks: a tip over each of the four buttons, and the button acts"""
+    d.begin()
+    # As the window first stands, tips come below the pointer: Image3's over Image4, Text1's
+    # over Image2.
+    app = start(d)
+    t_start = now()
+    sleep_until(t_start, 4.5)  # the elapsed time is past 00:00:03 before it is typed
+    type_target(app, "00:00:03")
+    if click_through_tip(d, r, app, "Image4", corner_of("Image3"), "restart"):
+        t0 = now()
+        end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
+        r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
+                f"{end and round(end, 2)} s after the click")
+    if click_through_tip(d, r, app, "Image2", TEXT1, "close"):
+        r.check("Image2 ends the program", wait_end(app, now(), 3) is not None)
+    d.stop_all()
+    # With the window's foot below the screen's edge, tips come above the pointer: Image4's
+    # over Image3, Image2's over Image1.
+    d.begin()
+    app = start(d)
+    x, _ = app.origin()
+    _, height = xs.screen_size()
+    xs.move_window(app.window, x, height - CLIENT[1] + 32)
+    harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
+    if click_through_tip(d, r, app, "Image3", corner_of("Image4"), "shut down"):
+        r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
+    if click_through_tip(d, r, app, "Image1", corner_of("Image2"), "minimise"):
+        r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
+    d.stop_all()
+
+
 SCENARIOS = [
     the_window_in_english,
     elapsed_mode,
@@ -386,6 +484,8 @@ SCENARIOS = [
     image3_shuts_down_now,
     simplified_chinese_minimise_and_close_request,
     traditional_chinese,
+    the_mode_pointer_stands_in_one_row,
+    tool_tips_let_clicks_through,
 ]
 
 

@@ -328,3 +328,56 @@ def close_request(window):
         event.data[1] = 0  # CurrentTime
         _xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
         _xlib.XFlush(display)
+
+
+# --- Desktop resources and text properties -------------------------------------------------
+
+_xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                  ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+_xlib.XDeleteProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+_xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+_xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+
+
+def set_resources(text):
+    """The desktop's resources (RESOURCE_MANAGER on the root, as xrdb sets it), such as
+    "Xft.dpi: 192\\n"; None removes them. Programs read them when they start."""
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+        atom = _xlib.XInternAtom(display, b"RESOURCE_MANAGER", 0)
+        if text is None:
+            _xlib.XDeleteProperty(display, root, atom)
+        else:
+            data = text.encode()
+            _xlib.XChangeProperty(display, root, atom, 31, 8, 0, data, len(data))  # 31: STRING
+        _xlib.XFlush(display)
+
+
+def property_as_read(window, name, locale):
+    """A text property as a program in that locale reads it (xprop decodes STRING as Latin-1
+    and COMPOUND_TEXT by its escapes): its type, and its text; None when it is not set."""
+    out = subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True,
+                         env=dict(os.environ, LC_ALL=locale)).stdout.strip()
+    found = re.match(rf"{re.escape(name)}\((\w+)\) = \"(.*)\"$", out, re.S)
+    return (found.group(1), found.group(2)) if found else None
+
+
+def tip_windows():
+    """The boxes (x, y, width, height) of the viewable windows without a frame that the window
+    manager does not place: tool tips and the like."""
+    boxes = []
+    for w in re.findall(r"^\s+(0x[0-9a-f]+)", _run("xwininfo", "-root", "-children"), re.M):
+        info = _run("xwininfo", "-id", w, check=False)
+        if "IsViewable" not in info or "Override Redirect State: yes" not in info:
+            continue
+        g = geometry(int(w, 16))
+        if g["width"] > 1 and g["height"] > 1:
+            boxes.append((g["x"], g["y"], g["width"], g["height"]))
+    return boxes
+
+
+
+def jump_and_click(x, y, button=1, hold=0.05):
+    """The pointer jumps to a point and presses there at once, as a quick hand does: before a
+    program has seen the pointer arrive."""
+    _run("xdotool", "mousemove", str(x), str(y), "mousedown", str(button), "sleep", str(hold), "mouseup", str(button))

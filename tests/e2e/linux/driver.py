@@ -13,6 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
+import desktop  # noqa: E402
 import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
@@ -32,8 +33,9 @@ class LinuxDriver(driver_base.Driver):
         super().__init__(build, work)
         self.screenshot_path = screenshot
         self.launched = []
-        xs.start_server(work, (1280, 1024), dpi=96, first=60)
-        # A fresh server holds no desktop resources: the resolution is its own 96 dpi.
+        # Xvfb's own resolution, 100 dpi, and no desktop resources (no Xft.dpi): the program
+        # lays itself out at 96 dpi all the same. The desktop's scale is tried in desktop.py.
+        xs.start_server(work, (1280, 1024), first=60)
         with open(os.path.join(work, "openbox.log"), "w") as log:
             harness.spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
         if not harness.wait_for(xs.window_manager_runs, timeout=10):
@@ -60,8 +62,8 @@ class LinuxDriver(driver_base.Driver):
     def launch(self, directory, locale, env=None):
         address = (env or {}).get("DBUS_SYSTEM_BUS_ADDRESS", os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         assert not any(real in address for real in REAL_SYSTEM_BUS), "private bus only"
-        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener(),
-                    **(env or {}))
+        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener())
+        full.update(env or {})  # a case's own, the zone among them
         with open(os.path.join(self.work, "program.log"), "a") as log:
             process = harness.spawn(self.user + [os.path.join(directory, self.program)], env=full, cwd=directory,
                                     stdout=log, stderr=subprocess.STDOUT)
@@ -151,9 +153,10 @@ class LinuxDriver(driver_base.Driver):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    harness.ensure_locales(["en_US", "zh_CN", "zh_TW"])
+    harness.ensure_locales(["en_US", "zh_CN", "zh_TW", "ms_MY"])
     work = harness.work_folder("tavrelon-linux-e2e.")
     driver = LinuxDriver(build, work, sys.argv[2] if len(sys.argv) > 2 else None)
+    sc.SCENARIOS.extend(desktop.SCENARIOS)  # the Linux desktop's own, after the shared ones
     return sc.main(driver)
 
 

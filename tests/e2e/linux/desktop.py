@@ -1,0 +1,204 @@
+"""Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): the caption
+in the properties that window lists read, the desktop's scale (Xft.dpi), and the clock in a
+locale whose own time format is no time a user can type.
+"""
+
+import calendar
+import os
+import subprocess
+
+from PIL import Image
+
+import harness
+import layout
+import scenarios as sc
+import xsession as xs
+from harness import now, seconds_until, sleep_until
+
+
+def caption_for_window_lists(d, r):
+    """The caption in WM_NAME and WM_ICON_NAME, as window lists read them"""
+    with open(os.path.join(d.build, "tavrelon.stt"), "rb") as f:
+        settings = f.read()
+    latin = d.program_directory("latin-caption", settings=settings.replace(b"sh5=Tavrelon\r\n", b"sh5=D\xe9j\xe0 vu\r\n"))
+    cases = [("en_US.UTF-8", None, "STRING", sc.caption_of(d, "en_US.UTF-8")),
+             ("en_US.UTF-8", latin, "STRING", "D\u00e9j\u00e0 vu"),
+             ("zh_CN.UTF-8", None, "COMPOUND_TEXT", sc.caption_of(d, "zh_CN.UTF-8")),
+             ("zh_TW.UTF-8", None, "COMPOUND_TEXT", sc.caption_of(d, "zh_TW.UTF-8"))]
+    for locale, directory, kind, want in cases:
+        app = sc.start(d, locale, directory=directory, settle=0.2)
+        for name in ("WM_NAME", "WM_ICON_NAME"):
+            got = xs.property_as_read(app.window, name, locale)
+            r.check(f"{locale}: {name} reads {want!r} ({kind})", got == (kind, want), f"{got}")
+        d.stop_all()
+
+
+# --- The desktop's scale ---------------------------------------------------------------------
+
+# The desktop's Xft.dpi and the whole factor by which it magnifies the window: none below a
+# scale of 1.5, settings outside 48 to 960 dpi ignored.
+SCALES = [(None, 1), ("96", 1), ("120", 1), ("144", 2), ("192", 2), ("288", 3), ("0.4", 1), ("1000", 1)]
+
+
+def magnified_region(factor):
+    return {(factor * x + i, factor * y + j) for x, y in sc.expected_region() for i in range(factor)
+            for j in range(factor)}
+
+
+def magnified_box(box, factor):
+    return tuple(v * factor for v in box)
+
+
+def skin_difference(d, shot, factor):
+    """The mean difference per channel between the bare skin on the screen, taken at each
+    corner of every magnified pixel, and the green skin's picture."""
+    picture = Image.open(os.path.join(d.pictures, "skin_green.png")).convert("RGB")
+    total = count = 0
+    for left, top, right, bottom in sc.BARE_BOXES:
+        for y in range(top, bottom, 3):
+            for x in range(left, right, 3):
+                want = picture.getpixel((x, y))
+                for i, j in ((0, 0), (factor - 1, factor - 1)):
+                    got = shot.getpixel((factor * x + i, factor * y + j))
+                    total += sum(abs(a - b) for a, b in zip(got, want))
+                    count += 3
+    return total / count
+
+
+def centre_of(name, factor):
+    """Where a control's middle pixel shows in the magnified window."""
+    x, y = layout.centre(name)
+    return factor * x + factor // 2, factor * y + factor // 2
+
+
+def at_scale(setting):
+    """The desktop's Xft.dpi for the programs started from now on; None: no setting."""
+    xs.set_resources(None if setting is None else f"Xft.dpi: {setting}\n")
+
+
+def the_desktops_scale(d, r):
+    """The desktop's scale: the window magnified as a whole by a whole factor, its buttons acting"""
+    try:
+        for setting, factor in SCALES:
+            at_scale(setting)
+            label = f"Xft.dpi {setting}" if setting else "no Xft.dpi, a screen of 100 dpi"
+            try:
+                app = sc.start(d)
+            except AssertionError as e:
+                r.check(f"{label}: the window comes up", False, str(e))
+                continue
+            started = now()
+            g = xs.geometry(app.window)
+            want = (sc.CLIENT[0] * factor, sc.CLIENT[1] * factor)
+            r.check(f"{label}: {want[0]} x {want[1]}", (g["width"], g["height"]) == want, f"{g['width']}x{g['height']}")
+            shape = xs.shape_pixels(app.window)
+            r.check(f"{label}: the rounded shape, magnified {factor} times", shape == magnified_region(factor),
+                    f"{len(shape)} pixels, {len(magnified_region(factor))} wanted")
+            shot = panel(d, app, factor)
+            difference = skin_difference(d, shot, factor)
+            r.check(f"{label}: the skin, each pixel {factor} x {factor}", difference < 4, f"{difference:.1f}")
+            pv = magnified_box(sc.PV, factor)
+            white = sum(1 for p in sc.pixels(shot, pv) if min(p) > 200)
+            r.check(f"{label}: the elapsed read-out fills its box", white >= 200 * factor * factor, f"{white} white")
+            r.check(f"{label}: near-black under Text1",
+                    sc.share(shot, magnified_box(sc.TEXT1_BOX, factor), sc.NEAR_BLACK) >= 0.5)
+            if factor == 2 and setting == "192":
+                buttons_act_magnified(d, r, app, factor, started)
+            d.stop_all()
+    finally:
+        at_scale(None)
+
+
+def panel(d, app, factor):
+    """The magnified window's client area in a screenshot."""
+    x, y = app.origin()
+    shot = xs.screenshot(os.path.join(d.work, "scale.png"))
+    return xs.region_of(shot, x, y, sc.CLIENT[0] * factor, sc.CLIENT[1] * factor)
+
+
+def buttons_act_magnified(d, r, app, factor, started):
+    label = f"magnified {factor} times"
+    d.begin()
+    sleep_until(started, 4.5)  # the elapsed time is past 00:00:03 before it is typed
+    app.click(centre_of("Text1", factor))
+    xs.key("End", "shift+Home")
+    xs.type_text("00:00:03")
+    t0 = now()
+    app.click(centre_of("Image4", factor))
+    end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
+    r.check(f"{label}: Image4 restarts the timing, the target typed into Text1 comes",
+            end is not None and end >= 2.0, f"{end and round(end, 2)} s after the click")
+    requests = len(d.requests())
+    app.click(centre_of("Image3", factor))
+    r.check(f"{label}: Image3 asks for the shutdown",
+            harness.wait_for(lambda: len(d.requests()) == requests + 1, timeout=3))
+    upper = magnified_box(sc.POINTER_UPPER, factor)
+    app.click(centre_of("Label2", factor))
+    r.check(f"{label}: Label2 moves the pointer to the upper row",
+            harness.wait_for(lambda: sc.pointer_pixels(panel(d, app, factor), upper) > 0, timeout=2, step=0.2))
+    app.click(centre_of("Image1", factor))
+    r.check(f"{label}: Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
+    d.stop_all()
+    app = sc.start(d, settle=0.2)
+    app.click(centre_of("Image2", factor))
+    r.check(f"{label}: Image2 ends the program", sc.wait_end(app, now(), 3) is not None)
+
+
+# --- The clock in a locale whose %X is no time a user can type ---------------------------------
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Malaysia's time: its %X is "%I:%M:%S %p %Z" with empty designators, so that it reads
+# "01:30:00  +08" at 01:30 and at 13:30. Without designators the clock is a 24-hour one.
+MALAY = "ms_MY.UTF-8"
+MALAY_ZONE = "<+08>-8"
+AFTERNOON_TARGET = "13:30:00"
+
+
+def fake_clock(d):
+    """The preloaded clock (fake_clock.cpp), built once per run into the work folder."""
+    library = os.path.join(d.work, "fake_clock.so")
+    if not os.path.exists(library):
+        subprocess.run(["g++", "-std=c++20", "-O2", "-shared", "-fPIC", "-o", library,
+                        os.path.join(HERE, "fake_clock.cpp"), "-ldl"], check=True)
+    return library
+
+
+def clock_starting_at(d, hour, minute, second):
+    """The environment of a program whose clock alone starts at that time of day in Malaysia."""
+    start = calendar.timegm((2024, 6, 3, hour, minute, second)) - 8 * 3600
+    return {"LD_PRELOAD": fake_clock(d), "FAKE_CLOCK_START": str(start), "TZ": MALAY_ZONE}
+
+
+def clock_mode_in_malay(d, r):
+    """Clock mode in ms_MY: an afternoon target fires in the afternoon and not in the morning"""
+    d.begin()
+    # Two programs side by side, their clocks 12 s before 13:30:00 and before 01:30:00.
+    launched = now()
+    afternoon = sc.start(d, MALAY, env=clock_starting_at(d, 13, 29, 48), settle=0.2)
+    x, y = afternoon.origin()
+    xs.move_window(afternoon.window, 40, y)
+    harness.wait_for(lambda: afternoon.origin() == (40, y), timeout=3)
+    morning = sc.start(d, MALAY, env=clock_starting_at(d, 1, 29, 48), settle=0.2)
+    for app in (afternoon, morning):
+        app.click(sc.LABEL2_MODE)
+        sc.type_target(app, AFTERNOON_TARGET)
+    typed = now() - launched
+    r.check(f"the target is typed before 13:30 ({typed:.1f} s of 12)", typed < 10)
+    # 13:30:00 comes 11 to 12 s after the start, the first check after it within 0.8 s.
+    sleep_until(launched, 10.5)
+    r.check("no shutdown before 13:30:00", not d.shutdown_seen(afternoon))
+    end = seconds_until(lambda: d.shutdown_seen(afternoon), launched, 4.5)
+    r.note(f"the shutdown came {end if end is None else round(end, 2)} s after the start")
+    r.check(f"{AFTERNOON_TARGET} fires in the afternoon", end is not None, f"{d.requests()[d.base:]}")
+    sleep_until(launched, 16)
+    r.check("one request in all", len(d.requests()) - d.base == 1, f"{d.requests()[d.base:]}")
+    r.check("the afternoon's read-outs stand still: it asked", sc.frozen(d, afternoon))
+    r.check(f"{AFTERNOON_TARGET} does not fire at 01:30: the morning's read-outs tick on", not sc.frozen(d, morning))
+    d.stop_all()
+
+
+SCENARIOS = [
+    caption_for_window_lists,
+    the_desktops_scale,
+    clock_mode_in_malay,
+]
