@@ -3,8 +3,10 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -41,6 +43,10 @@ PictureBoxWidget* picture_box_of(Hdc hdc) {
   const auto found = contexts().find(hdc);
   return found == contexts().end() ? nullptr : found->second;
 }
+
+void free_gc(GC gc) { XFreeGC(fl_display, gc); }
+
+void free_pixmap(Fl_Offscreen pixmap) { fl_delete_offscreen(pixmap); }
 
 ScopedPixmap::ScopedPixmap(int width, int height)
     : pixmap_(fl_create_offscreen(width > 0 ? width : 1, height > 0 ? height : 1)) {}
@@ -80,21 +86,22 @@ void PictureBoxWidget::clear(Color color) {
 
 void PictureBoxWidget::paint_if_changed(void* box) {
   auto* const self = static_cast<PictureBoxWidget*>(box);
-  if (!self->painted_ || self->wanted_ != self->shown_) self->paint();
+  if (self->painted_ && self->wanted_ == self->shown_) return;
+  if (!self->paint_from_cells()) self->paint();
 }
 
 void PictureBoxWidget::paint() {
+  measure_font();
   draw_offscreen(image_.get(), [&] {
     fl_color(wanted_.back.r, wanted_.back.g, wanted_.back.b);
     fl_rectf(0, 0, w(), h());
     fl_font(font_.face, font_.size);
-    const int ascent = fl_height() - fl_descent();
     fl_color(fore_.r, fore_.g, fore_.b);
     for (const Stroke& stroke : wanted_.strokes) {
       const Rect r = magnified(stroke.rect, scale_);
       // Left and top aligned: the baseline lies the font's ascent below the rectangle's top.
       fl_push_clip(r.left, r.top, r.right - r.left, r.bottom - r.top);
-      fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), r.left, r.top + ascent);
+      fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), r.left, r.top + ascent_);
       fl_pop_clip();
     }
   });
@@ -103,20 +110,169 @@ void PictureBoxWidget::paint() {
   redraw();
 }
 
-int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t format) {
-  const std::string text(utf8);
-  const int length = static_cast<int>(text.size());
+// The same pixels as paint() where the cells' rules hold: one text in the rectangle and the
+// colour already shown, every character's ink within its advance, the whole line inside the
+// rectangle's width (which then clips nothing across).
+bool PictureBoxWidget::paint_from_cells() {
+  if (!painted_ || wanted_.back != shown_.back || wanted_.strokes.size() != 1 || shown_.strokes.size() != 1) {
+    return false;
+  }
+  const Stroke& wanted = wanted_.strokes.front();
+  const Stroke& shown = shown_.strokes.front();
+  if (wanted.rect != shown.rect) return false;
+  const Rect r = magnified(wanted.rect, scale_);
+  bool fits = true;
+  const auto check = [&](std::string_view text) {
+    int width = 0;
+    for_each_glyph(text, [&](std::string_view, const Glyph& g) {
+      fits = fits && g.fits;
+      width += g.advance;
+    });
+    fits = fits && width <= r.right - r.left;
+  };
+  check(wanted.text);
+  check(shown.text);
+  if (!fits) return false;
+
+  const CellRows rows{wanted_.back, r.top, r.bottom};
+  if (rows != cell_rows_) {
+    cells_.clear();
+    cell_ids_.clear();
+    cell_rows_ = rows;
+  }
+  if (!gc_) {
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_.reset(XCreateGC(fl_display, image_.get(), GCGraphicsExposures, &values));
+  }
+  const std::vector<PlacedCell> now = placed(wanted.text, r.left);
+  const CellChanges changes = cell_changes(placed(shown.text, r.left), now);
+  int left = w();
+  int right = 0;
+  for (const std::size_t i : changes.copies) {
+    const PlacedCell& c = now[i];
+    XCopyArea(fl_display, cells_[c.cell].pixmap.get(), image_.get(), gc_.get(), 0, 0, static_cast<unsigned>(c.width),
+              static_cast<unsigned>(h()), c.x, 0);
+    left = std::min(left, c.x);
+    right = std::max(right, c.x + c.width);
+  }
+  if (changes.cleared) {
+    const ColumnSpan span = *changes.cleared;
+    draw_offscreen(image_.get(), [&] {
+      fl_color(wanted_.back.r, wanted_.back.g, wanted_.back.b);
+      fl_rectf(span.left, 0, span.right - span.left, h());
+    });
+    left = std::min(left, span.left);
+    right = std::max(right, span.right);
+  }
+  shown_ = wanted_;
+  left = std::max(left, 0);
+  right = std::min(right, w());
+  // Straight onto the window: the box lies above everything the window draws there.
+  Fl_Window* const top = window();
+  if (left < right && top != nullptr && top->shown()) {
+    XCopyArea(fl_display, image_.get(), fl_xid(top), gc_.get(), left, 0, static_cast<unsigned>(right - left),
+              static_cast<unsigned>(h()), x() + left, y());
+  }
+  return true;
+}
+
+void PictureBoxWidget::measure_font() {
+  if (font_measured_) return;
   fl_font(font_.face, font_.size);
+  line_height_ = fl_height();
+  ascent_ = fl_height() - fl_descent();
+  font_measured_ = true;
+}
+
+// As FLTK splits a text into characters for the font (a byte that starts no UTF-8 sequence
+// is a character of its own), so that the characters' advances add up to the text's.
+template <typename Each>
+void PictureBoxWidget::for_each_glyph(std::string_view utf8, Each&& each) {
+  const char* p = utf8.data();
+  const char* const end = p + utf8.size();
+  while (p < end) {
+    int length = 1;
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      fl_utf8decode(p, end, &length);
+      if (length < 1) length = 1;
+    }
+    const std::string_view character(p, static_cast<std::size_t>(length));
+    each(character, glyph(character));
+    p += length;
+  }
+}
+
+const PictureBoxWidget::Glyph& PictureBoxWidget::glyph(std::string_view character) {
+  const bool ascii = character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80;
+  Glyph* found = nullptr;
+  if (ascii) {
+    found = &ascii_[static_cast<unsigned char>(character[0])];
+  } else {
+    const auto it = others_.find(character);
+    found = it != others_.end() ? &it->second : &others_[std::string(character)];
+  }
+  if (!found->measured) {
+    fl_font(font_.face, font_.size);
+    const int length = static_cast<int>(character.size());
+    found->advance = static_cast<int>(std::lround(fl_width(character.data(), length)));
+    int dx = 0;
+    int dy = 0;
+    int ink_width = 0;
+    int ink_height = 0;
+    fl_text_extents(character.data(), length, dx, dy, ink_width, ink_height);
+    found->fits = ink_within_advance(dx, ink_width, found->advance);
+    found->measured = true;
+  }
+  return *found;
+}
+
+// The character's cell, rendered on first use as paint() would draw it at the origin.
+std::uint32_t PictureBoxWidget::cell_of(std::string_view character, int width) {
+  const auto it = cell_ids_.find(character);
+  if (it != cell_ids_.end()) return it->second;
+  Cell cell;
+  cell.width = width;
+  cell.pixmap.reset(fl_create_offscreen(width > 0 ? width : 1, h() > 0 ? h() : 1));
+  measure_font();
+  draw_offscreen(cell.pixmap.get(), [&] {
+    fl_color(cell_rows_.back.r, cell_rows_.back.g, cell_rows_.back.b);
+    fl_rectf(0, 0, width, h());
+    fl_font(font_.face, font_.size);
+    fl_color(fore_.r, fore_.g, fore_.b);
+    fl_push_clip(0, cell_rows_.top, width, cell_rows_.bottom - cell_rows_.top);
+    fl_draw(character.data(), static_cast<int>(character.size()), 0, cell_rows_.top + ascent_);
+    fl_pop_clip();
+  });
+  const auto id = static_cast<std::uint32_t>(cells_.size());
+  cells_.push_back(std::move(cell));
+  cell_ids_.emplace(std::string(character), id);
+  return id;
+}
+
+std::vector<PlacedCell> PictureBoxWidget::placed(std::string_view utf8, int left) {
+  std::vector<PlacedCell> line;
+  int x = left;
+  for_each_glyph(utf8, [&](std::string_view character, const Glyph& g) {
+    line.push_back({cell_of(character, g.advance), x, g.advance});
+    x += g.advance;
+  });
+  return line;
+}
+
+int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t format) {
+  measure_font();
   // Measured on the screen, told in the program's pixels: rounded up, so that the measured
   // rectangle holds the whole text when it is drawn.
-  const int line_height = (fl_height() + scale_ - 1) / scale_;
+  const int line_height = (line_height_ + scale_ - 1) / scale_;
   if ((format & DT_CALCRECT) != 0) {
-    const auto width = static_cast<std::int32_t>(std::lround(fl_width(text.c_str(), length)));
+    int width = 0;
+    for_each_glyph(utf8, [&](std::string_view, const Glyph& g) { width += g.advance; });
     rect.right = rect.left + (width + scale_ - 1) / scale_;
     rect.bottom = rect.top + line_height;
     return line_height;
   }
-  wanted_.strokes.push_back({text, rect});
+  wanted_.strokes.push_back({std::string(utf8), rect});
   return line_height;
 }
 

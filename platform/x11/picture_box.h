@@ -5,17 +5,28 @@
 // kept as a list and painted into the pixmap just before the display is brought up to
 // date, and only when it differs from what the pixmap holds: the clock, cleared and
 // redrawn ten times a second, changes only once.
+//
+// A change of the text alone is composed from character cells: each character rendered
+// once (in the box's colours and rows) into a pixmap of its own, and only the characters
+// that changed copied into the image and onto the window. The first paint, a change of
+// colour or rectangle, and a text with a character whose ink leaves its advance are drawn
+// whole, as the cells would not show the same pixels.
 
 #include <FL/Fl_Widget.H>
 #include <FL/x.H>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/owned.h"
 #include "platform/types.h"
 #include "platform/window_state.h"
+#include "platform/x11/cell_rules.h"
 #include "platform/x11/font.h"
 
 namespace platform::x11 {
@@ -32,6 +43,9 @@ class ScopedPixmap {
  private:
   Fl_Offscreen pixmap_;
 };
+
+void free_gc(GC gc);
+void free_pixmap(Fl_Offscreen pixmap);
 
 class PictureBoxWidget final : public Fl_Widget {
  public:
@@ -60,8 +74,35 @@ class PictureBoxWidget final : public Fl_Widget {
     friend bool operator==(const Picture&, const Picture&) = default;
   };
 
+  // A character's measures at the box's font, measured once.
+  struct Glyph {
+    bool measured = false;
+    int advance = 0;
+    bool fits = true;  // its ink lies within its advance
+  };
+  // A character's picture: the box's background with the character drawn at its origin.
+  struct Cell {
+    Owned<Fl_Offscreen, free_pixmap> pixmap;
+    int width = 0;
+  };
+  // What the cells were rendered for.
+  struct CellRows {
+    Color back;
+    int top = 0;
+    int bottom = 0;
+    friend bool operator==(const CellRows&, const CellRows&) = default;
+  };
+
   static void paint_if_changed(void* box);
   void paint();
+  bool paint_from_cells();
+  void measure_font();
+  // The characters of a text with their measures, as the font's drawing splits them.
+  template <typename Each>
+  void for_each_glyph(std::string_view utf8, Each&& each);
+  const Glyph& glyph(std::string_view character);
+  std::uint32_t cell_of(std::string_view character, int width);
+  std::vector<PlacedCell> placed(std::string_view utf8, int left);
 
   WindowState& window_;
   int control_;
@@ -73,6 +114,16 @@ class PictureBoxWidget final : public Fl_Widget {
   Picture wanted_;  // cleared and drawn by the program
   Picture shown_;   // in the pixmap
   bool painted_ = false;
+
+  bool font_measured_ = false;
+  int line_height_ = 0;  // on the screen
+  int ascent_ = 0;
+  std::array<Glyph, 128> ascii_{};
+  std::map<std::string, Glyph, std::less<>> others_;
+  std::map<std::string, std::uint32_t, std::less<>> cell_ids_;
+  std::vector<Cell> cells_;
+  CellRows cell_rows_;
+  Owned<GC, free_gc> gc_;
 };
 
 }  // namespace platform::x11
