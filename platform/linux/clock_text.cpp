@@ -36,7 +36,20 @@ const UserClock& user_clock() {
 
 std::int64_t wall_clock_second() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
+// Formatted once a second: within one wall-clock second the text is the same, so the ten
+// ticks of a second share it.
+std::string time_of_day_text() {
+  static std::int64_t formatted_second = 0;
+  static std::string text;
+  static bool formatted = false;
+  const std::int64_t second = wall_clock_second();
+  if (!formatted || second != formatted_second) {
+    text = time_of_day_text_at(second);
+    formatted_second = second;
+    formatted = true;
+  }
+  return text;
+}
 
 // UTF-8, compared with the target as it stands: the read-out draws what the code page lacks
 // with the wide call, so nothing is lost to "?" on the way.
