@@ -53,11 +53,13 @@ TEST(CellRules, OnlyTheCharactersThatChangedAreCopiedAndWhatTheLineNoLongerCover
       {"none", {}, {}, ColumnSpan{4, 35}},
   };
   for (const auto& c : cases) {
-    const CellChanges changes = platform::x11::cell_changes(shown, c.wanted);
+    CellChanges changes{{9}, ColumnSpan{0, 1}};  // what an earlier change left is replaced
+    platform::x11::cell_changes(shown, c.wanted, changes);
     EXPECT_EQ(changes.copies, c.copies) << c.what;
     EXPECT_EQ(changes.cleared, c.cleared) << c.what;
   }
-  const CellChanges first = platform::x11::cell_changes({}, line({{0, 9}, {1, 9}}));
+  CellChanges first;
+  platform::x11::cell_changes({}, line({{0, 9}, {1, 9}}), first);
   EXPECT_EQ(first.copies, (std::vector<std::size_t>{0, 1}));
   EXPECT_FALSE(first.cleared);
 }

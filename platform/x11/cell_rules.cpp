@@ -14,15 +14,15 @@ int line_end(const std::vector<PlacedCell>& line) { return line.empty() ? 0 : li
 
 }  // namespace
 
-CellChanges cell_changes(const std::vector<PlacedCell>& shown, const std::vector<PlacedCell>& wanted) {
-  CellChanges changes;
+void cell_changes(const std::vector<PlacedCell>& shown, const std::vector<PlacedCell>& wanted, CellChanges& changes) {
+  changes.copies.clear();
+  changes.cleared.reset();
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     if (i >= shown.size() || shown[i] != wanted[i]) changes.copies.push_back(i);
   }
   const int wanted_end = wanted.empty() ? (shown.empty() ? 0 : shown.front().x) : line_end(wanted);
   const int shown_end = line_end(shown);
   if (shown_end > wanted_end) changes.cleared = ColumnSpan{wanted_end, shown_end};
-  return changes;
 }
 
 }  // namespace platform::x11

@@ -32,11 +32,11 @@ struct ColumnSpan {
 
 // What turns the line shown into the line wanted: the wanted characters to copy (those not
 // already shown in the same place) and the columns that the shown line covered beyond the
-// end of the wanted one, to be cleared.
+// end of the wanted one, to be cleared. Into changes, whose room is used again.
 struct CellChanges {
   std::vector<std::size_t> copies;
   std::optional<ColumnSpan> cleared;
 };
-CellChanges cell_changes(const std::vector<PlacedCell>& shown, const std::vector<PlacedCell>& wanted);
+void cell_changes(const std::vector<PlacedCell>& shown, const std::vector<PlacedCell>& wanted, CellChanges& changes);
 
 }  // namespace platform::x11

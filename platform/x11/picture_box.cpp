@@ -106,6 +106,7 @@ void PictureBoxWidget::paint() {
     }
   });
   shown_ = wanted_;
+  shown_line_valid_ = false;
   painted_ = true;
   redraw();
 }
@@ -121,43 +122,36 @@ bool PictureBoxWidget::paint_from_cells() {
   const Stroke& shown = shown_.strokes.front();
   if (wanted.rect != shown.rect) return false;
   const Rect r = magnified(wanted.rect, scale_);
-  bool fits = true;
-  const auto check = [&](std::string_view text) {
-    int width = 0;
-    for_each_glyph(text, [&](std::string_view, const Glyph& g) {
-      fits = fits && g.fits;
-      width += g.advance;
-    });
-    fits = fits && width <= r.right - r.left;
-  };
-  check(wanted.text);
-  check(shown.text);
-  if (!fits) return false;
-
   const CellRows rows{wanted_.back, r.top, r.bottom};
   if (rows != cell_rows_) {
     cells_.clear();
     cell_ids_.clear();
+    ascii_cells_.fill(0);
     cell_rows_ = rows;
+    shown_line_valid_ = false;
   }
+  const int limit = r.right - r.left;
+  if (!shown_line_valid_ && !place(shown.text, r.left, limit, shown_line_)) return false;
+  shown_line_valid_ = true;
+  if (!place(wanted.text, r.left, limit, line_)) return false;
+
   if (!gc_) {
     XGCValues values{};
     values.graphics_exposures = False;
     gc_.reset(XCreateGC(fl_display, image_.get(), GCGraphicsExposures, &values));
   }
-  const std::vector<PlacedCell> now = placed(wanted.text, r.left);
-  const CellChanges changes = cell_changes(placed(shown.text, r.left), now);
+  cell_changes(shown_line_, line_, changes_);
   int left = w();
   int right = 0;
-  for (const std::size_t i : changes.copies) {
-    const PlacedCell& c = now[i];
+  for (const std::size_t i : changes_.copies) {
+    const PlacedCell& c = line_[i];
     XCopyArea(fl_display, cells_[c.cell].pixmap.get(), image_.get(), gc_.get(), 0, 0, static_cast<unsigned>(c.width),
               static_cast<unsigned>(h()), c.x, 0);
     left = std::min(left, c.x);
     right = std::max(right, c.x + c.width);
   }
-  if (changes.cleared) {
-    const ColumnSpan span = *changes.cleared;
+  if (changes_.cleared) {
+    const ColumnSpan span = *changes_.cleared;
     draw_offscreen(image_.get(), [&] {
       fl_color(wanted_.back.r, wanted_.back.g, wanted_.back.b);
       fl_rectf(span.left, 0, span.right - span.left, h());
@@ -166,6 +160,7 @@ bool PictureBoxWidget::paint_from_cells() {
     right = std::max(right, span.right);
   }
   shown_ = wanted_;
+  std::swap(shown_line_, line_);
   left = std::max(left, 0);
   right = std::min(right, w());
   // Straight onto the window: the box lies above everything the window draws there.
@@ -229,8 +224,14 @@ const PictureBoxWidget::Glyph& PictureBoxWidget::glyph(std::string_view characte
 
 // The character's cell, rendered on first use as paint() would draw it at the origin.
 std::uint32_t PictureBoxWidget::cell_of(std::string_view character, int width) {
-  const auto it = cell_ids_.find(character);
-  if (it != cell_ids_.end()) return it->second;
+  const bool ascii = character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80;
+  if (ascii) {
+    const std::uint32_t known = ascii_cells_[static_cast<unsigned char>(character[0])];
+    if (known != 0) return known - 1;
+  } else {
+    const auto it = cell_ids_.find(character);
+    if (it != cell_ids_.end()) return it->second;
+  }
   Cell cell;
   cell.width = width;
   cell.pixmap.reset(fl_create_offscreen(width > 0 ? width : 1, h() > 0 ? h() : 1));
@@ -246,18 +247,24 @@ std::uint32_t PictureBoxWidget::cell_of(std::string_view character, int width) {
   });
   const auto id = static_cast<std::uint32_t>(cells_.size());
   cells_.push_back(std::move(cell));
-  cell_ids_.emplace(std::string(character), id);
+  if (ascii) {
+    ascii_cells_[static_cast<unsigned char>(character[0])] = id + 1;
+  } else {
+    cell_ids_.emplace(std::string(character), id);
+  }
   return id;
 }
 
-std::vector<PlacedCell> PictureBoxWidget::placed(std::string_view utf8, int left) {
-  std::vector<PlacedCell> line;
+bool PictureBoxWidget::place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line) {
+  line.clear();
   int x = left;
+  bool fits = true;
   for_each_glyph(utf8, [&](std::string_view character, const Glyph& g) {
-    line.push_back({cell_of(character, g.advance), x, g.advance});
+    fits = fits && g.fits;
+    if (fits) line.push_back({cell_of(character, g.advance), x, g.advance});
     x += g.advance;
   });
-  return line;
+  return fits && x - left <= limit;
 }
 
 int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t format) {

@@ -102,7 +102,9 @@ class PictureBoxWidget final : public Fl_Widget {
   void for_each_glyph(std::string_view utf8, Each&& each);
   const Glyph& glyph(std::string_view character);
   std::uint32_t cell_of(std::string_view character, int width);
-  std::vector<PlacedCell> placed(std::string_view utf8, int left);
+  // The text's characters placed from left, into line; false when one's ink leaves its
+  // advance or the line is wider than limit.
+  bool place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line);
 
   WindowState& window_;
   int control_;
@@ -120,9 +122,15 @@ class PictureBoxWidget final : public Fl_Widget {
   int ascent_ = 0;
   std::array<Glyph, 128> ascii_{};
   std::map<std::string, Glyph, std::less<>> others_;
+  std::array<std::uint32_t, 128> ascii_cells_{};  // a cell's id + 1; 0: not rendered yet
   std::map<std::string, std::uint32_t, std::less<>> cell_ids_;
   std::vector<Cell> cells_;
   CellRows cell_rows_;
+  // The shown text as cells, when it was composed from them; room used again each tick.
+  std::vector<PlacedCell> shown_line_;
+  bool shown_line_valid_ = false;
+  std::vector<PlacedCell> line_;
+  CellChanges changes_;
   Owned<GC, free_gc> gc_;
 };
 
