@@ -140,7 +140,10 @@ def expect_message(d, r, app, reasons, label, before):
                 f"{xs.property_string(window, 'WM_NAME')!r}")
         xs.close_request(window)
     r.check(f"{label}: the message goes when it is closed", harness.wait_for(lambda: not d.alerts(app), timeout=3))
-    time.sleep(0.5)  # the window repaints what the message covered
+    # The user moves on: off Image3, whose tool tip would come up over the read-outs.
+    x, y = app.origin()
+    xs.move_pointer(x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1])
+    time.sleep(0.3)
 
 
 def shut_down_now_fails(reasons):
@@ -411,6 +414,46 @@ def face_of(panel):
     return columns
 
 
+def start_measured(d, directory):
+    """Seconds from the start to the window, and the peak resident memory then, in MB."""
+    t0 = now()
+    process = d.launch(directory, "en_US.UTF-8")
+    window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=90)
+    seconds = now() - t0
+    peak = None
+    with open(f"/proc/{process.pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                peak = int(line.split()[1]) / 1024
+    caption = xs.property_string(window, "_NET_WM_NAME") if window and window != "ended" else None
+    d.stop_all()
+    return seconds, peak, caption
+
+
+def huge_sparse_settings_file(d, r):
+    """A settings file of 1 GB, a hole with the settings after it: the window comes up about as
+    fast as with an empty file, in little memory, and with the settings' caption."""
+    r.section("  a settings file of 1 GB, nearly all of it a hole")
+    empty = d.program_directory("sparse-empty", settings=b"")
+    sparse = d.program_directory("sparse-1GB", settings=None)
+    with open(os.path.join(sparse, "tavrelon.stt"), "wb") as f:
+        f.seek(1 << 30)
+        f.write(b"\r\n" + built(d, "tavrelon.stt"))
+    runs = {"empty": [], "sparse": []}
+    for _ in range(3):
+        runs["empty"].append(start_measured(d, empty))
+        runs["sparse"].append(start_measured(d, sparse))
+    fastest = {name: min(run[0] for run in got) for name, got in runs.items()}
+    peak = max(run[1] for run in runs["sparse"])
+    r.note(f"to the window: {fastest['empty']:.3f} s with an empty file, {fastest['sparse']:.3f} s with 1 GB; "
+           f"peak memory {max(run[1] for run in runs['empty']):.1f} MB and {peak:.1f} MB")
+    r.check("1 GB: the window within twice the time of an empty file's", fastest["sparse"] <= 2 * fastest["empty"],
+            f"{fastest}")
+    r.check("1 GB: peak memory under 20 MB", peak < 20, f"{peak:.1f} MB")
+    captions = {run[2] for run in runs["sparse"]}
+    r.check("1 GB: the settings after the hole are read", captions == {sc.caption_of(d, "en_US.UTF-8")}, f"{captions}")
+
+
 def slots(count):
     """Top-left corners on the screen, side by side, for that many windows."""
     width, height = xs.screen_size()
@@ -483,3 +526,5 @@ def fault_runs(d, r):
         if app is not None and not (f.known and f.known[0] == d.name):
             r.check(f"{f.name}: still running at the end", app.alive())
     d.stop_all()
+    if d.name == "linux":
+        huge_sparse_settings_file(d, r)
