@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ std::optional<std::string> start_directory() {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return std::nullopt;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+struct FreeText {
+  void operator()(char* text) const { std::free(text); }
+};
+
+std::optional<std::string> real_path(const std::string& path) {
+  const std::unique_ptr<char, FreeText> resolved(::realpath(path.c_str(), nullptr));
+  if (resolved == nullptr) return std::nullopt;
+  return std::string(resolved.get());
 }
 
 std::optional<std::string> text_of(const char* text) {
@@ -111,7 +122,9 @@ std::optional<std::string> find_program_directory() {
       text_of(program_invocation_name), start_directory(), path_variable != nullptr ? path_variable : "");
   for (const std::string& file : candidates) {
     if (!is_running_file(file, linked ? &self : nullptr)) continue;
-    const std::string directory = directory_of(file);
+    // The directory of the file itself, not of a link to it (/usr/bin/tavrelon links to the
+    // installed program), unless the path is too long to resolve.
+    const std::string directory = directory_of(real_path(file).value_or(file));
     return directory.empty() ? "." : directory;
   }
   std::fprintf(stderr,

@@ -138,6 +138,9 @@ def expect_message(d, r, app, reasons, label, before):
     for window in found or []:
         r.check(f"{label}: the message bears the caption", xs.property_string(window, "WM_NAME") == app.caption(),
                 f"{xs.property_string(window, 'WM_NAME')!r}")
+        if len(lines) == 1:
+            text = lines[0].split("tavrelon: ", 1)[-1]
+            r.check(f"{label}: the window shows what stderr says", d.message_shows(window, app.caption(), text))
         xs.close_request(window)
     r.check(f"{label}: the message goes when it is closed", harness.wait_for(lambda: not d.alerts(app), timeout=3))
     # The user moves on: off Image3, whose tool tip would come up over the read-outs.

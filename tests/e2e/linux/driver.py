@@ -131,6 +131,34 @@ class LinuxDriver(driver_base.Driver):
     def alerts(self, app):
         return alerts_of(app)
 
+    def message_shows(self, window, caption, text):
+        """Whether the message window shows `text`: its pixels against those of the same
+        message shown by tavrelon_message_probe, which is built from the program's own code."""
+        probe = os.path.join(self.build, "tavrelon_message_probe")
+        if not os.path.exists(probe):
+            return False
+        mine = self._message_pixels(window)
+        before = set(visible_named_windows())
+        process = harness.spawn([probe, caption, text], env=dict(os.environ, LC_ALL="en_US.UTF-8"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            found = harness.wait_for(lambda: [w for w in visible_named_windows() if w not in before
+                                              and xs.property_string(w, "WM_NAME") == caption], timeout=5)
+            return bool(found) and self._message_pixels(found[0]) == mine
+        finally:
+            process.kill()
+            process.wait()
+
+    def _message_pixels(self, window):
+        # Moved into the screen's corner, whole and clear of the programs' windows.
+        subprocess.run(["xdotool", "windowmove", str(window), "0", "0"], check=False)
+        harness.wait_for(lambda: xs.geometry(window)["y"] < 40, timeout=2)
+        time.sleep(0.3)
+        g = xs.geometry(window)
+        shot = xs.screenshot(os.path.join(self.work, "message.png"))
+        # Without the row of the button, whose focus frame comes and goes with the focus.
+        return xs.region_of(shot, g["x"], g["y"], g["width"], g["height"] - 40).tobytes(), (g["width"], g["height"])
+
     def _lines(self, path):
         try:
             with open(path) as f:
@@ -180,10 +208,14 @@ class LinuxDriver(driver_base.Driver):
             sc.save_screenshot(app, panel, self.screenshot_path)
 
 
+def visible_named_windows():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True)
+    return [int(w) for w in found.stdout.split()]
+
+
 def alerts_of(app):
     """The viewable windows that are transient for the program's window: its messages."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True)
-    return [w for w in map(int, found.stdout.split()) if xs.property_cardinals(w, "WM_TRANSIENT_FOR") == [app.window]]
+    return [w for w in visible_named_windows() if xs.property_cardinals(w, "WM_TRANSIENT_FOR") == [app.window]]
 
 
 def main():
