@@ -307,6 +307,8 @@ FAULTS = [
           act=settings_not_from_the_start_directory, face=True, backends=("linux",)),
     Fault("no /proc, started from a folder with other settings", Start(how="no proc"), root=True,
           act=settings_not_from_the_start_directory, face=True, backends=("linux",)),
+    Fault("no /proc, started through a link in a folder with other settings", Start(how="no proc, link"), root=True,
+          act=settings_not_from_the_start_directory, face=True, backends=("linux",)),
     Fault("no /proc and started from a descriptor: no directory at all", Start(how="no file"), caption="", root=True,
           act=directory_unknown, face=False, backends=("linux",)),
 ] + [
@@ -395,6 +397,12 @@ def special_start(d, index, s, env):
         d.program_directory(f"fault{index}/program")
         start = start_folder(d, f"fault{index}/start")
         return d.launch(start, s.locale, env, program=f"../program/{d.program}", cwd=start, wrap=WITHOUT_PROC)
+    if s.how == "no proc, link":
+        # Started through a link beside the other settings: the program's folder is the file's.
+        d.program_directory(f"fault{index}/program")
+        start = start_folder(d, f"fault{index}/start")
+        os.symlink(f"../program/{d.program}", os.path.join(start, d.program))
+        return d.launch(start, s.locale, env, program=f"./{d.program}", cwd=start, wrap=WITHOUT_PROC)
     if s.how == "no file":
         # Started from a descriptor (its path is /dev/fd/N) as argv[0] "tavrelon", found nowhere.
         program = os.path.join(d.program_directory(f"fault{index}/program"), d.program)
