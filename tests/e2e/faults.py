@@ -1,5 +1,6 @@
-"""Fault runs: whatever lies beside the program or is pasted into it, and, where the backend
-has one, a shutdown service that is missing, refuses or never answers. In every case the
+"""Fault runs: whatever lies beside the program or is pasted into it, where the program lies
+and how it is started, and, where the backend has one, a shutdown service that is missing,
+refuses, errs, takes its time, never answers or goes away. In every case the
 window comes up, the read-outs keep ticking and nothing crashes.
 
 One table of cases. Cases that need a start of their own (other files beside the program,
@@ -7,7 +8,9 @@ another environment) run side by side, each window moved to a place of its own; 
 the same start share one program, in the table's order. The programs run without root's
 rights where the tests have them (see harness.as_user_prefix), so that a file of mode 000 is
 really unreadable to them. Rows for one backend use what only its driver has: the Linux
-driver's stand-in logind (logind_answers, requests, dropped).
+driver's stand-in logind (logind_answers, requests, dropped, slow_answers, private_bus), its
+messages (alerts, output_of, message_shows) and its ways of starting the program (launch's
+program, cwd, wrap and run).
 """
 
 import functools
