@@ -492,7 +492,7 @@ def fault_runs(d, r):
     for i, s in enumerate(starts):
         env = {k: v.format(work=d.work) for k, v in s.env}
         processes.append(special_start(d, i, s, env))
-    apps = {}
+    apps, placed = {}, []
     for s, process, place in zip(starts, processes, slots(len(starts))):
         window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=20)
         names = ", ".join(f.name for f in cases if f.start == s)
@@ -502,10 +502,18 @@ def fault_runs(d, r):
         r.check(f"{names}: 245 x 112", (g["width"], g["height"]) == sc.CLIENT, f"{g['width']}x{g['height']}")
         xs.move_window(window, *place)
         apps[s] = sc.App(process, window, s.locale)
+        placed.append((apps[s], place))
         harness.wait_for(lambda: apps[s].origin() == place, timeout=2)
     r.note(f"{len(starts)} programs up and in place in {now() - t_start:.1f} s")
     time.sleep(0.5)  # the last one's first ticks
-    a = xs.screenshot(os.path.join(d.work, "faults-a.png"))
+    # On a busy machine, with this many programs, a window may reach its place or draw its
+    # first tick later: the first screenshot waits for every one of them (10 s at most).
+    harness.wait_for(lambda: all(app.origin() == place for app, place in placed), timeout=10, step=0.2)
+
+    def all_drawn():
+        shot = xs.screenshot(os.path.join(d.work, "faults-a.png"))
+        return shot if all(sc.white_in_pv(app.panel(shot)) >= 50 for app in apps.values()) else None
+    a = harness.wait_for(all_drawn, timeout=10, step=0.2) or xs.screenshot(os.path.join(d.work, "faults-a.png"))
     time.sleep(1.1)
     b = xs.screenshot(os.path.join(d.work, "faults-b.png"))
     for f in cases:
