@@ -7,11 +7,16 @@ driver fails at its start, naming what it lacks, not halfway through a run.
 import abc
 import os
 import shutil
+import socket
 
 import harness
 
 COPY = "the file as built"
 DIRECTORY = "a directory"
+# Special files in a file's place: none of them may hold the start.
+FIFO = "a FIFO"
+SOCKET = "a socket"
+DEV_ZERO = "a symbolic link to /dev/zero"
 
 
 class Driver(abc.ABC):
@@ -134,7 +139,7 @@ class Driver(abc.ABC):
 
     def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
         """A copy of the program with, beside it, the font and the settings file as asked:
-        COPY, None for no file, DIRECTORY, or the file's bytes."""
+        COPY, None for no file, DIRECTORY, FIFO, SOCKET, DEV_ZERO, or the file's bytes."""
         d = os.path.join(self.work, name)
         os.makedirs(d)
         shutil.copy2(os.path.join(self.build, self.program), d)
@@ -144,6 +149,13 @@ class Driver(abc.ABC):
                 shutil.copy2(os.path.join(self.build, file), path)
             elif what is DIRECTORY:
                 os.mkdir(path)
+            elif what is FIFO:
+                os.mkfifo(path)
+            elif what is SOCKET:
+                with socket.socket(socket.AF_UNIX) as listening:
+                    listening.bind(path)  # the socket file stays when the socket is closed
+            elif what is DEV_ZERO:
+                os.symlink("/dev/zero", path)
             elif what is not None:
                 with open(path, "wb") as f:
                     f.write(what)

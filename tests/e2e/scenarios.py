@@ -46,7 +46,8 @@ layout.bare((*BARE_PANEL, BARE_PANEL[0] + 1, BARE_PANEL[1] + 1))
 BARE_BOXES = list(layout.bare((16, 0, 224, 34), (40, 74, 200, 92)))
 SKINS = ("skin_green", "skin_big5", "skin_brick")
 # Captions by locale: the settings file's section and the code page it is written in.
-LOCALES = {"en_US.UTF-8": ("En", "cp1252"), "zh_CN.UTF-8": ("Gb", "gbk"), "zh_TW.UTF-8": ("Big5", "big5")}
+LOCALES = {"en_US.UTF-8": ("En", "cp1252"), "zh_CN.UTF-8": ("Gb", "gbk"), "zh_TW.UTF-8": ("Big5", "big5"),
+           "ja_JP.UTF-8": ("En", "cp1252")}
 
 
 def expected_region():
