@@ -75,8 +75,8 @@ class LinuxDriver(driver_base.Driver):
         `run`, the command line that starts the program instead of its path."""
         address = (env or {}).get("DBUS_SYSTEM_BUS_ADDRESS", os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         assert not any(real in address for real in REAL_SYSTEM_BUS), "private bus only"
-        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener(),
-                    **(env or {}))
+        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener())
+        full.update(env or {})  # a case's own, the zone among them
         command = run or [program or os.path.join(directory, self.program)]
         # Each program's output on its own: the messages it writes are checked.
         log_path = os.path.join(self.work, f"program-{len(self.logs)}.log")
