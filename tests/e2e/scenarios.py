@@ -447,34 +447,38 @@ def click_through_tip(d, r, app, button, hover, what):
 
 def tool_tips_let_clicks_through(d, r):
     """Tool tips take no clicks: a tip over each of the four buttons, and the button acts"""
-    d.begin()
-    # As the window first stands, tips come below the pointer: Image3's over Image4, Text1's
-    # over Image2.
-    app = start(d)
-    t_start = now()
-    sleep_until(t_start, 4.5)  # the elapsed time is past 00:00:03 before it is typed
-    type_target(app, "00:00:03")
-    if click_through_tip(d, r, app, "Image4", corner_of("Image3"), "restart"):
+    # Tips come below the pointer as the window first stands (Text1's over Image2, Image3's
+    # over Image4), above it when the window's foot lies below the screen's edge (Image4's
+    # over Image3, Image2's over Image1). A program for each, as a shutdown may end it.
+    cases = [("Image2", corner_of("Text1"), False), ("Image4", corner_of("Image3"), False),
+             ("Image3", corner_of("Image4"), True), ("Image1", corner_of("Image2"), True)]
+    for button, hover, low in cases:
+        d.begin()
+        app = start(d)
+        started = now()
+        if low:
+            x, _ = app.origin()
+            _, height = xs.screen_size()
+            xs.move_window(app.window, x, height - CLIENT[1] + 32)
+            harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
+        if button == "Image4":
+            sleep_until(started, 4.5)  # the elapsed time is past 00:00:03 before it is typed
+            type_target(app, "00:00:03")
+        if not click_through_tip(d, r, app, button, hover, f"{button}"):
+            d.stop_all()
+            continue
         t0 = now()
-        end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
-        r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
-                f"{end and round(end, 2)} s after the click")
-    if click_through_tip(d, r, app, "Image2", TEXT1, "close"):
-        r.check("Image2 ends the program", wait_end(app, now(), 3) is not None)
-    d.stop_all()
-    # With the window's foot below the screen's edge, tips come above the pointer: Image4's
-    # over Image3, Image2's over Image1.
-    d.begin()
-    app = start(d)
-    x, _ = app.origin()
-    _, height = xs.screen_size()
-    xs.move_window(app.window, x, height - CLIENT[1] + 32)
-    harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
-    if click_through_tip(d, r, app, "Image3", corner_of("Image4"), "shut down"):
-        r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
-    if click_through_tip(d, r, app, "Image1", corner_of("Image2"), "minimise"):
-        r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
-    d.stop_all()
+        if button == "Image2":
+            r.check("Image2 ends the program", wait_end(app, t0, 3) is not None)
+        elif button == "Image4":
+            end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
+            r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
+                    f"{end and round(end, 2)} s after the click")
+        elif button == "Image3":
+            r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
+        else:
+            r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
+        d.stop_all()
 
 
 SCENARIOS = [
