@@ -13,6 +13,10 @@
 #include "platform/owned.h"
 #include "ui/layout.h"
 
+// The C library (2.36) leaks the list it makes of LOCPATH at each newlocale: not this code's,
+// so the leak checker of the sanitizer build passes over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace platform::linux_desktop {
 namespace {
 
