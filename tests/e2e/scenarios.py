@@ -396,7 +396,6 @@ def the_mode_pointer_stands_in_one_row(d, r):
     """The mode pointer: after each toggle it stands in one row, and the other shows the skin"""
     app = start(d)
     x, y = app.origin()
-    seen = []
     for toggle in range(1, 6):
         want = "upper" if toggle % 2 else "lower"
         app.click(LABEL2_MODE)
@@ -406,7 +405,6 @@ def the_mode_pointer_stands_in_one_row(d, r):
         time.sleep(0.3)
         shot = app.shot(d, "pointer")
         rows = pointer_pixels(shot, POINTER_UPPER), pointer_pixels(shot, POINTER_LOWER)
-        seen.append(rows)
         one = rows[0] > 0 and rows[1] == 0 if want == "upper" else rows[0] == 0 and rows[1] > 0
         r.check(f"toggle {toggle}: the pointer in the {want} row only", one, f"pointer pixels (upper, lower): {rows}")
     d.stop_all()
@@ -433,12 +431,12 @@ def corner_of(name):
     return left + 1, top + 1
 
 
-def click_through_tip(d, r, app, button, hover, what):
+def click_through_tip(r, app, button, hover):
     """Shows the hovered control's tip over the button, then clicks the button as soon as the
     pointer is on it: the press comes where the tip lies."""
     target = layout.centre(button)
     tip, shown = tip_over(app, hover, target)
-    if not r.check(f"{what}: a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
+    if not r.check(f"a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
         return False
     x, y = app.origin()
     xs.jump_and_click(x + target[0], y + target[1])
@@ -464,7 +462,7 @@ def tool_tips_let_clicks_through(d, r):
         if button == "Image4":
             sleep_until(started, 4.5)  # the elapsed time is past 00:00:03 before it is typed
             type_target(app, "00:00:03")
-        if not click_through_tip(d, r, app, button, hover, f"{button}"):
+        if not click_through_tip(r, app, button, hover):
             d.stop_all()
             continue
         t0 = now()

@@ -1,6 +1,7 @@
 """Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): the caption
 in the properties that window lists read, the desktop's scale (Xft.dpi), and the clock in a
-locale whose own time format is no time a user can type.
+locale whose own time format is no time a user can type, and in a time locale apart from the
+system's.
 """
 
 import calendar
