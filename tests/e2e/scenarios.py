@@ -397,7 +397,6 @@ def the_mode_pointer_stands_in_one_row(d, r):
     """The mode pointer: after each toggle it stands in one row, and the other shows the skin"""
     app = start(d)
     x, y = app.origin()
-    seen = []
     for toggle in range(1, 6):
         want = "upper" if toggle % 2 else "lower"
         app.click(LABEL2_MODE)
@@ -407,7 +406,6 @@ def the_mode_pointer_stands_in_one_row(d, r):
         time.sleep(0.3)
         shot = app.shot(d, "pointer")
         rows = pointer_pixels(shot, POINTER_UPPER), pointer_pixels(shot, POINTER_LOWER)
-        seen.append(rows)
         one = rows[0] > 0 and rows[1] == 0 if want == "upper" else rows[0] == 0 and rows[1] > 0
         r.check(f"toggle {toggle}: the pointer in the {want} row only", one, f"pointer pixels (upper, lower): {rows}")
     d.stop_all()
@@ -434,12 +432,12 @@ def corner_of(name):
     return left + 1, top + 1
 
 
-def click_through_tip(d, r, app, button, hover, what):
+def click_through_tip(r, app, button, hover):
     """Shows the hovered control's tip over the button, then clicks the button as soon as the
     pointer is on it: the press comes where the tip lies."""
     target = layout.centre(button)
     tip, shown = tip_over(app, hover, target)
-    if not r.check(f"{what}: a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
+    if not r.check(f"a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
         return False
     x, y = app.origin()
     xs.jump_and_click(x + target[0], y + target[1])
@@ -448,34 +446,38 @@ def click_through_tip(d, r, app, button, hover, what):
 
 def tool_tips_let_clicks_through(d, r):
     """Tool tips take no clicks: a tip over each of the four buttons, and the button acts"""
-    d.begin()
-    # As the window first stands, tips come below the pointer: Image3's over Image4, Text1's
-    # over Image2.
-    app = start(d)
-    t_start = now()
-    sleep_until(t_start, 4.5)  # the elapsed time is past 00:00:03 before it is typed
-    type_target(app, "00:00:03")
-    if click_through_tip(d, r, app, "Image4", corner_of("Image3"), "restart"):
+    # Tips come below the pointer as the window first stands (Text1's over Image2, Image3's
+    # over Image4), above it when the window's foot lies below the screen's edge (Image4's
+    # over Image3, Image2's over Image1). A program for each, as a shutdown may end it.
+    cases = [("Image2", corner_of("Text1"), False), ("Image4", corner_of("Image3"), False),
+             ("Image3", corner_of("Image4"), True), ("Image1", corner_of("Image2"), True)]
+    for button, hover, low in cases:
+        d.begin()
+        app = start(d)
+        started = now()
+        if low:
+            x, _ = app.origin()
+            _, height = xs.screen_size()
+            xs.move_window(app.window, x, height - CLIENT[1] + 32)
+            harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
+        if button == "Image4":
+            sleep_until(started, 4.5)  # the elapsed time is past 00:00:03 before it is typed
+            type_target(app, "00:00:03")
+        if not click_through_tip(r, app, button, hover):
+            d.stop_all()
+            continue
         t0 = now()
-        end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
-        r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
-                f"{end and round(end, 2)} s after the click")
-    if click_through_tip(d, r, app, "Image2", TEXT1, "close"):
-        r.check("Image2 ends the program", wait_end(app, now(), 3) is not None)
-    d.stop_all()
-    # With the window's foot below the screen's edge, tips come above the pointer: Image4's
-    # over Image3, Image2's over Image1.
-    d.begin()
-    app = start(d)
-    x, _ = app.origin()
-    _, height = xs.screen_size()
-    xs.move_window(app.window, x, height - CLIENT[1] + 32)
-    harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
-    if click_through_tip(d, r, app, "Image3", corner_of("Image4"), "shut down"):
-        r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
-    if click_through_tip(d, r, app, "Image1", corner_of("Image2"), "minimise"):
-        r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
-    d.stop_all()
+        if button == "Image2":
+            r.check("Image2 ends the program", wait_end(app, t0, 3) is not None)
+        elif button == "Image4":
+            end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
+            r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
+                    f"{end and round(end, 2)} s after the click")
+        elif button == "Image3":
+            r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
+        else:
+            r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
+        d.stop_all()
 
 
 SCENARIOS = [

@@ -367,12 +367,13 @@ def tip_windows():
     manager does not place: tool tips and the like."""
     boxes = []
     for w in re.findall(r"^\s+(0x[0-9a-f]+)", _run("xwininfo", "-root", "-children"), re.M):
-        info = _run("xwininfo", "-id", w, check=False)
+        info = _run("xwininfo", "-id", w, check=False)  # empty when the window has gone since
         if "IsViewable" not in info or "Override Redirect State: yes" not in info:
             continue
-        g = geometry(int(w, 16))
-        if g["width"] > 1 and g["height"] > 1:
-            boxes.append((g["x"], g["y"], g["width"], g["height"]))
+        x, y, width, height = (int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+                               for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        if width > 1 and height > 1:
+            boxes.append((x, y, width, height))
     return boxes
 
 
