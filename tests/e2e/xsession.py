@@ -74,6 +74,11 @@ def windows_of_class(wm_class, visible_only=False):
     return [int(w) for w in _run(*args, check=False).split()]
 
 
+def windows_of_pid(pid, visible_only=True):
+    args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--pid", str(pid)]
+    return [int(w) for w in _run(*args, check=False).split()]
+
+
 def geometry(window):
     """Absolute position, size and map state of a window."""
     out = _run("xwininfo", "-id", str(window))
@@ -227,15 +232,18 @@ def move_pointer(x, y):
     time.sleep(0.05)
 
 
-def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08):
-    """Presses held as briefly as a hand holds them (xdotool's own click holds for no time)."""
+def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08, last_hold=None):
+    """Presses held as briefly as a hand holds them (xdotool's own click holds for no time);
+    last_hold: how long the last press is held. One xdotool run makes every press, so that
+    the gaps between them do not grow with the time a busy machine takes to start it."""
     move_pointer(x, y)
+    steps = []
     for i in range(repeat):
         if i:
-            time.sleep(gap)
-        _run("xdotool", "mousedown", str(button))
-        time.sleep(hold)
-        _run("xdotool", "mouseup", str(button))
+            steps += ["sleep", str(gap)]
+        held = last_hold if last_hold is not None and i == repeat - 1 else hold
+        steps += ["mousedown", str(button), "sleep", str(held), "mouseup", str(button)]
+    _run("xdotool", *steps)
 
 
 def press_and_drag(x, y, dx, dy, steps=10, button=1):
