@@ -106,6 +106,7 @@ class Driver(abc.ABC):
 
     def __init__(self, build, work):
         self.build, self.work = build, work
+        self._staged = None
         self.pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "pictures")
         self.user = harness.as_user_prefix()
         self.reads_any_file = harness.reads_any_file(self.user)
@@ -132,16 +133,27 @@ class Driver(abc.ABC):
         with open(self.opened_log) as f:
             return f.read().splitlines()
 
+    def staged(self):
+        """The program as built, with its font and settings file, in a folder of the work
+        folder: the build folder may lie where the unprivileged user cannot reach it (a clone
+        under a folder that only root may enter)."""
+        if self._staged is None:
+            self._staged = self.program_directory("program")
+        return self._staged
+
     def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
         """A copy of the program with, beside it, the font and the settings file as asked:
-        COPY, None for no file, DIRECTORY, or the file's bytes."""
+        COPY, None for no file, DIRECTORY, or the file's bytes. The copies are readable by
+        anyone, whatever modes the build gave them."""
         d = os.path.join(self.work, name)
         os.makedirs(d)
-        shutil.copy2(os.path.join(self.build, self.program), d)
+        shutil.copyfile(os.path.join(self.build, self.program), os.path.join(d, self.program))
+        os.chmod(os.path.join(d, self.program), 0o755)
         for file, what in (("digital.ttf", font), ("tavrelon.stt", settings)):
             path = os.path.join(d, file)
             if what is COPY:
-                shutil.copy2(os.path.join(self.build, file), path)
+                shutil.copyfile(os.path.join(self.build, file), path)
+                os.chmod(path, 0o644)
             elif what is DIRECTORY:
                 os.mkdir(path)
             elif what is not None:

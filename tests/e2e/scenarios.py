@@ -108,7 +108,7 @@ class App:
 
 def start(d, locale="en_US.UTF-8", directory=None, env=None, settle=0.6):
     """The program, with its window shown and its first ticks drawn."""
-    process = d.launch(directory or d.build, locale, env)
+    process = d.launch(directory or d.staged(), locale, env)
     window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=15)
     if not window or window == "ended":
         d.stop_all()
