@@ -121,6 +121,18 @@ def request_without_bus(d, r, app):
     r.check("the window answers at once", sc.pointer_moves(d, app))
     app.click(sc.IMAGE3_SHUT_DOWN)
     r.check("a second click changes nothing either", app.alive() and sc.frozen(d, app))
+    close_messages(app)
+
+
+def close_messages(app):
+    """Closes the program's windows besides its main one (the message of a refused request),
+    as the user does, so that none covers the next click; how many there were."""
+    messages = lambda: [w for w in xs.windows_of_pid(app.process.pid) if w != app.window]
+    shown = harness.wait_for(messages, timeout=3)
+    for w in shown or []:
+        xs.close_request(w)
+    harness.wait_for(lambda: not messages(), timeout=3)
+    return len(shown or [])
 
 
 def logind_refuses(d, r, app):
@@ -130,6 +142,7 @@ def logind_refuses(d, r, app):
     refused = harness.wait_for(lambda: d.requests()[before:] == ["PowerOff interactive=false refused"], timeout=3)
     r.check("the request reaches logind, which refuses it", refused, f"{d.requests()[before:]}")
     r.check("the read-outs stay frozen", sc.frozen(d, app))
+    close_messages(app)
     app.click(sc.IMAGE3_SHUT_DOWN)
     r.check("Image3 tries again: a second request", harness.wait_for(lambda: len(d.requests()) == before + 2, 3))
 
