@@ -71,8 +71,13 @@ class Driver(abc.ABC):
         """The shutdown requests made, where a stand-in records them; else []."""
 
     @abc.abstractmethod
-    def clock_ahead(self, locale, seconds):
-        """The clock text that many seconds from now, as the program writes it."""
+    def clock_at(self, locale, second):
+        """The clock text at that wall-clock second (since 1970, UTC), as the program writes it."""
+
+    @abc.abstractmethod
+    def user_locale_env(self, system, user):
+        """What launch's env holds for a program whose user's locale (which formats the
+        clock) is `user` while the system's (its code page and language) is `system`."""
 
     @abc.abstractmethod
     def minimised(self, app):

@@ -8,7 +8,9 @@ driver says. What a driver provides is declared once, in driver_base.Driver, whi
 driver subclasses: one that leaves out a part of it cannot be started.
 """
 
+import contextlib
 import os
+import signal
 import time
 
 from PIL import Image
@@ -99,6 +101,17 @@ class App:
     def shot(self, d, name):
         return self.panel(xs.screenshot(os.path.join(d.work, name + ".png")))
 
+    def double_click(self, point, last_hold=0.05):
+        """Two presses as quickly as a hand makes them; the second held for last_hold s."""
+        self.click(point, repeat=2, last_hold=last_hold)
+
+    def stop(self):
+        """Stops the process, as a stall or a swap-out does (SIGSTOP), until resume()."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+
+    def resume(self):
+        os.kill(self.process.pid, signal.SIGCONT)
+
     def alive(self):
         return harness.alive(self.process)
 
@@ -170,6 +183,15 @@ def check_ticking(r, d, app, label="", first=None):
     r.check(f"{label}the elapsed read-out changes", differs(a, b, PV))
     r.check(f"{label}the clock read-out changes", differs(a, b, PV1))
     return b
+
+
+def clock_target(d, locale, lead):
+    """The clock text of the wall-clock second that begins `lead` seconds from now, as the
+    program writes it, and when that second begins on the monotonic clock: however long the
+    driver takes to format it, the second is fixed before it is asked."""
+    wall, mono = time.time(), now()
+    second = int(wall) + lead
+    return d.clock_at(locale, second), mono + (second - wall)
 
 
 def type_target(app, text):
@@ -315,13 +337,13 @@ def clock_mode(d, r):
     d.begin()
     app = start(d)
     app.click(LABEL2_MODE)
-    t0 = now()
-    target = d.clock_ahead(app.locale, 5)  # its second begins between 4 and 5 s from t0
+    target, begins = clock_target(d, app.locale, 5)
     type_target(app, target)
     text = d.text1(app)
     if text is not None:
         r.check(f"the target is typed ({target})", text == target, f"{text!r}")
-    check_shutdown_between(r, d, app, t0, 3.9, 7.0, "clock")
+    # The first check in the target's second comes within 0.8 s of its start.
+    check_shutdown_between(r, d, app, begins, 0.0, 1.6, "clock")
     d.stop_all()
 
 
@@ -370,6 +392,116 @@ def traditional_chinese(d, r):
     d.stop_all()
 
 
+def stopped_across_the_target(d, r):
+    """A program stopped across its target second asks for the shutdown once it runs again"""
+    for mode in ("elapsed", "clock"):
+        d.begin()
+        app = start(d)
+        if mode == "elapsed":
+            type_target(app, "00:00:06")
+            t0 = now()
+            app.click(IMAGE4_RESTART)  # 00:00:06 shows from 5.5 s after this on
+            begins = ends = t0 + 5.5
+        else:
+            app.click(LABEL2_MODE)
+            target, begins = clock_target(d, app.locale, 6)
+            type_target(app, target)
+            t0, ends = begins - 6, begins + 1
+        # Stopped from well before the target's second to well after it: the read-out and
+        # the checks step over it.
+        sleep_until(t0, 3)
+        app.stop()
+        r.check(f"{mode}: no shutdown before the stop", not d.shutdown_seen(app))
+        r.check(f"{mode}: stopped before the target's second", now() < begins - 0.5, f"{begins - now():.1f} s before")
+        sleep_until(ends, 4)
+        r.check(f"{mode}: no shutdown while stopped", not d.shutdown_seen(app))
+        app.resume()
+        t1 = now()
+        end = seconds_until(lambda: d.shutdown_seen(app), t1, 4)
+        r.check(f"{mode}: once it runs again, the shutdown is asked for "
+                f"({end if end is None else round(end, 2)} s after)", end is not None)
+        if end is not None:
+            d.after_shutdown(r, app, t1)
+        d.stop_all()
+
+
+def double_clicks_on_controls(d, r):
+    """A double-click on a control acts once: the pointer's column, the home-page strip, Image4"""
+    d.begin()
+    app = start(d, "zh_CN.UTF-8")
+    before = app.shot(d, "double-a")
+    app.double_click(LABEL2_MODE)
+    moved = harness.wait_for(lambda: differs(before, app.shot(d, "double-b"), POINTER_COLUMN), timeout=3, step=0.2)
+    time.sleep(0.6)  # a second move would have come by now
+    moved = moved and differs(before, app.shot(d, "double-b"), POINTER_COLUMN)
+    r.check("a double-click on the pointer's column moves the pointer once", moved)
+    app.click(LABEL2_MODE)
+    back = harness.wait_for(lambda: not differs(before, app.shot(d, "double-c"), POINTER_COLUMN), timeout=3, step=0.2)
+    r.check("a click then moves it back", back)
+    opened = len(d.opened())
+    app.double_click(LABEL1_HOME_PAGE)
+    harness.wait_for(lambda: len(d.opened()) > opened, timeout=15, step=0.2)
+    time.sleep(2)  # the opener of a second click would have written by now
+    want = layout.HOME_PAGES["Simplified"]
+    r.check("a double-click on the home-page strip opens the page once", d.opened()[opened:] == [want],
+            f"{d.opened()[opened:]}")
+    check_skin(r, d, app.shot(d, "double-d"), "skin_green", "no skin swap on a control")
+    # The second press held for 4 s: were its release a click, timing would restart there,
+    # and the target would come 4 s late.
+    type_target(app, "00:00:05")
+    t0 = now()
+    app.double_click(IMAGE4_RESTART, last_hold=4)
+    check_shutdown_between(r, d, app, t0, 4.35, 6.5, "a double-click on Image4 restarts timing once")
+    d.stop_all()
+
+
+# Faults of the user-locale scenario that are known and not mended yet, by backend.
+USER_LOCALE_KNOWN = {
+    "linux": "the Linux clock text goes through the system's code page, so that a clock in another "
+             "locale's script (LC_TIME) reads '?' where its marks are and no typed target matches it",
+}
+
+
+def clock_in_a_user_locale_apart_from_the_system(d, r):
+    """Clock mode with the user's locale apart from the system's (en-US): the clock's own text"""
+    known = USER_LOCALE_KNOWN.get(d.name)
+    with r.known_fault(known) if known else contextlib.nullcontext():
+        clock_in_user_locales(d, r)
+
+
+def clock_in_user_locales(d, r):
+    system = "en_US.UTF-8"
+    for user in ("zh_TW.UTF-8", "zh_CN.UTF-8"):
+        d.begin()
+        # The reference: a program whose every locale is the user's draws the clock's text.
+        reference = start(d, user)
+        xs.move_window(reference.window, 8, 8)
+        harness.wait_for(lambda: reference.origin() == (8, 8), timeout=2)
+        app = start(d, system, env=d.user_locale_env(system, user))
+        r.note(f"{user}: the clock reads {d.clock_at(user, int(time.time()))!r}")
+
+        def same_readout():
+            shot = xs.screenshot(os.path.join(d.work, "user-locale.png"))
+            mask = orange_mask(app.panel(shot))
+            return any(mask) and mask == orange_mask(reference.panel(shot))
+        # The two draw the same second in one of a few screenshots.
+        r.check(f"{user}: the read-out draws the clock's own characters",
+                harness.wait_for(same_readout, timeout=5, step=0.2))
+        app.click(LABEL2_MODE)
+        target, begins = clock_target(d, user, 6)
+        type_target(app, target)
+        text = d.text1(app)
+        if text is not None:
+            r.check(f"{user}: the target is typed ({target})", text == target, f"{text!r}")
+        check_shutdown_between(r, d, app, begins, 0.0, 1.6, f"{user}: the clock's text as typed")
+        d.stop_all()
+
+
+def orange_mask(image):
+    """Which pixels of Pv1 the clock's text covers."""
+    return [r > 200 and 60 < g < 190 and b < 90 for r, g, b in pixels(image, PV1)]
+
+
 def save_screenshot(app, shot, path):
     """The panel as the user sees it: the skin's pixels inside the window's shape."""
     out = Image.new("RGBA", (REGION_W, REGION_H), (0, 0, 0, 0))
@@ -386,16 +518,19 @@ SCENARIOS = [
     image3_shuts_down_now,
     simplified_chinese_minimise_and_close_request,
     traditional_chinese,
+    stopped_across_the_target,
+    double_clicks_on_controls,
+    clock_in_a_user_locale_apart_from_the_system,
 ]
 
 
 def main(driver, report=None):
-    """Runs every scenario, then the fault table; TAVRELON_E2E_ONLY=part-of-a-name picks some."""
+    """Runs every scenario, then the fault table; TAVRELON_E2E_ONLY=part-of-a-name[,...] picks some."""
     import faults
 
     report = report or harness.Report()
-    only = os.environ.get("TAVRELON_E2E_ONLY")
+    only = [part for part in os.environ.get("TAVRELON_E2E_ONLY", "").split(",") if part]
     for scenario in SCENARIOS + [faults.fault_runs]:
-        if not only or only in scenario.__name__:
+        if not only or any(part in scenario.__name__ for part in only):
             report.run(scenario, driver, report)
     return report.summary()

@@ -60,8 +60,8 @@ class LinuxDriver(driver_base.Driver):
     def launch(self, directory, locale, env=None):
         address = (env or {}).get("DBUS_SYSTEM_BUS_ADDRESS", os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         assert not any(real in address for real in REAL_SYSTEM_BUS), "private bus only"
-        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener(),
-                    **(env or {}))
+        full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener())
+        full.update(env or {})
         with open(os.path.join(self.work, "program.log"), "a") as log:
             process = harness.spawn(self.user + [os.path.join(directory, self.program)], env=full, cwd=directory,
                                     stdout=log, stderr=subprocess.STDOUT)
@@ -123,10 +123,14 @@ class LinuxDriver(driver_base.Driver):
         r.check("one PowerOff request, not interactive", made == ["PowerOff interactive=false"], f"{made}")
         r.check("the program lives on under the stand-in", app.alive())
 
-    def clock_ahead(self, locale, seconds):
+    def clock_at(self, locale, second):
         env = dict(os.environ, LC_ALL=locale, TZ="UTC")
-        return subprocess.run(["date", "-d", f"@{int(time.time() + seconds)}", "+%X"], env=env, capture_output=True,
-                              text=True, check=True).stdout.strip()
+        return subprocess.run(["date", "-d", f"@{second}", "+%X"], env=env, capture_output=True, encoding="utf-8",
+                              check=True).stdout.strip()
+
+    def user_locale_env(self, system, user):
+        # The program formats the clock in LC_TIME's locale and takes the rest from LANG.
+        return {"LC_ALL": "", "LANG": system, "LC_TIME": user}
 
     def minimised(self, app):
         hidden = "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or "")

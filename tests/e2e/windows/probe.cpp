@@ -1,5 +1,7 @@
 // A small helper that the end-to-end tests run in the program's Wine prefix:
-//   probe clock N      the time of day N seconds ahead, formatted as the program formats it
+//   probe clock S      the time of day at S seconds after 1970-01-01 UTC, formatted as the
+//                      program formats it, in UTF-8
+//   probe locale       the user's and the system's locale and the system's code page
 //   probe state [X Y]  the program's windows, the text of its edit box and where the focus is;
 //                      with X Y, of the shown windows the one whose top-left corner is there
 //   probe shutdown     the forced shutdown request, as the program makes it
@@ -13,29 +15,36 @@
 
 namespace {
 
-int clock_ahead(int seconds) {
-  SYSTEMTIME now{};
-  ::GetLocalTime(&now);
-  FILETIME file{};
-  ::SystemTimeToFileTime(&now, &file);
-  ULARGE_INTEGER ticks{};
-  ticks.LowPart = file.dwLowDateTime;
-  ticks.HighPart = file.dwHighDateTime;
-  ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10'000'000ULL;
-  file.dwLowDateTime = ticks.LowPart;
-  file.dwHighDateTime = ticks.HighPart;
-  SYSTEMTIME ahead{};
-  ::FileTimeToSystemTime(&file, &ahead);
-  char text[128] = {};
-  ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &ahead, nullptr, text, sizeof text);
-  std::printf("%s\n", text);
-  return 0;
-}
-
 std::string utf8(const wchar_t* text) {
   char out[1024] = {};
   ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
   return out;
+}
+
+// 100-nanosecond intervals between 1601-01-01, where file times count from, and 1970-01-01.
+constexpr ULONGLONG kEpochInFileTime = 116'444'736'000'000'000ULL;
+
+int clock_at(long long second) {
+  ULARGE_INTEGER ticks{};
+  ticks.QuadPart = static_cast<ULONGLONG>(second) * 10'000'000ULL + kEpochInFileTime;
+  const FILETIME file{ticks.LowPart, ticks.HighPart};
+  SYSTEMTIME universal{};
+  SYSTEMTIME local{};
+  ::FileTimeToSystemTime(&file, &universal);
+  ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+  wchar_t text[128] = {};
+  ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &local, nullptr, text, 128);
+  std::printf("%s\n", utf8(text).c_str());
+  return 0;
+}
+
+int locale() {
+  wchar_t user[LOCALE_NAME_MAX_LENGTH] = {};
+  wchar_t system[LOCALE_NAME_MAX_LENGTH] = {};
+  ::GetUserDefaultLocaleName(user, LOCALE_NAME_MAX_LENGTH);
+  ::GetSystemDefaultLocaleName(system, LOCALE_NAME_MAX_LENGTH);
+  std::printf("user=%s\nsystem=%s\nacp=%u\n", utf8(user).c_str(), utf8(system).c_str(), ::GetACP());
+  return 0;
 }
 
 struct Forms {
@@ -101,7 +110,8 @@ int state(const Forms& forms) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const int number = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (command == "clock") return clock_ahead(number);
+  if (command == "clock") return clock_at(argc > 2 ? std::atoll(argv[2]) : 0);
+  if (command == "locale") return locale();
   if (command == "state") return state(find_forms(argc, argv));
   if (command == "shutdown") {
     ::ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0);
@@ -114,6 +124,6 @@ int main(int argc, char** argv) {
     ::Sleep(static_cast<DWORD>(number) * 1000);
     return 0;
   }
-  std::fprintf(stderr, "usage: probe clock N | state [X Y] | shutdown | sleep N\n");
+  std::fprintf(stderr, "usage: probe clock S | locale | state [X Y] | shutdown | sleep N\n");
   return 2;
 }
