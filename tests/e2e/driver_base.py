@@ -92,6 +92,11 @@ class Driver(abc.ABC):
         """Text1's text, where the backend reads it without input; else None."""
 
     @abc.abstractmethod
+    def clipboard_holds(self, length):
+        """Whether the clipboard that the program pastes from holds a text of that length
+        (True where the program asks the X clipboard's owner itself, at the paste)."""
+
+    @abc.abstractmethod
     def text1_length(self, app):
         """Text1's length, where the backend tells it without the clipboard; else None."""
 

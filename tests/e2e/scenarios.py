@@ -175,14 +175,26 @@ def check_skin(r, d, image, want, label):
     r.check(f"{label}: the {want.split('_')[1]} skin", name == want and distance < 4, f"{name} ({distance:.1f})")
 
 
-def check_ticking(r, d, app, label="", first=None):
+def changes(d, apps, first, boxes, timeout=4.0):
+    """For each program, whether every box of its panel comes to differ from `first` (one
+    screenshot of the whole screen) in later screenshots: a program that a busy machine
+    holds back a while still shows its change, one that stands still does not."""
+    left = {i: set(boxes) for i in range(len(apps))}
+    deadline = now() + timeout
+    while any(left.values()) and now() < deadline:
+        time.sleep(0.2)
+        shot = xs.screenshot(os.path.join(d.work, "changes.png"))
+        for i, app in enumerate(apps):
+            left[i] = {box for box in left[i] if not differs(app.panel(first), app.panel(shot), box)}
+    return [not left[i] for i in range(len(apps))]
+
+
+def check_ticking(r, d, app, label=""):
     """Both read-outs change: the elapsed one within a few tenths, the clock within a second."""
-    a = first or app.shot(d, "tick-a")
-    time.sleep(1.1)
-    b = app.shot(d, "tick-b")
-    r.check(f"{label}the elapsed read-out changes", differs(a, b, PV))
-    r.check(f"{label}the clock read-out changes", differs(a, b, PV1))
-    return b
+    whole = xs.screenshot(os.path.join(d.work, "tick-a.png"))
+    pv, pv1 = (changes(d, [app], whole, [box])[0] for box in (PV, PV1))
+    r.check(f"{label}the elapsed read-out changes", pv)
+    r.check(f"{label}the clock read-out changes", pv1)
 
 
 def clock_target(d, locale, lead):
@@ -201,11 +213,28 @@ def type_target(app, text):
     xs.type_text(text)
 
 
+def type_until_held(r, d, app, text, tries=3):
+    """Types a target until Text1 holds it; what Text1 holds, or None where the driver cannot
+    tell. xdotool types a character that the keyboard map lacks by mapping a key to it for the
+    moment of the press, and a program that a busy machine holds back may read the press only
+    after the key is unmapped again, and lose the character."""
+    for attempt in range(tries):
+        if attempt:
+            r.note(f"typed again: Text1 held {held!r}")
+        type_target(app, text)
+        held = d.text1(app)
+        if held is None or held == text:
+            break
+    return held
+
+
 def copy_text1(app):
-    """Text1's whole text, as copying it to the clipboard hands it over."""
-    app.click(TEXT1)
-    xs.key("End", "shift+Home", "ctrl+c")
-    return harness.wait_for(lambda: xs.clipboard_text(), timeout=5)
+    """Text1's whole text, as copying it to the clipboard hands it over. The clipboard holds
+    a text of its own first, so that what an earlier owner held is never taken for the copy."""
+    with xs.Placeholder() as placeholder:
+        app.click(TEXT1)
+        xs.key("End", "shift+Home", "ctrl+c")
+        return harness.wait_for(lambda: placeholder.replaced(), timeout=15, step=0.2)
 
 
 def tooltip_shows(app, point):
@@ -233,17 +262,26 @@ def check_home_page(r, d, app, want, label):
 
 
 def frozen(d, app):
-    """The elapsed read-out stands still for three display ticks."""
+    """The elapsed read-out comes to a stop within a few seconds (the program may be slow to
+    take the click on a busy machine), then stands still for a second."""
     a = app.shot(d, "frozen-a")
-    time.sleep(0.3)
-    return not differs(a, app.shot(d, "frozen-b"), PV)
+    deadline = now() + 3
+    while now() < deadline:
+        time.sleep(0.3)
+        b = app.shot(d, "frozen-b")
+        if not differs(a, b, PV):
+            time.sleep(1.0)
+            return not differs(a, app.shot(d, "frozen-c"), PV)
+        a = b
+    return False
 
 
 def pointer_moves(d, app):
     """A click on Label2 moves the mode pointer, and the window shows it at once."""
     before = app.shot(d, "pointer-a")
     app.click(LABEL2_MODE)
-    return harness.wait_for(lambda: differs(before, app.shot(d, "pointer-b"), POINTER_COLUMN), timeout=0.5, step=0.1)
+    # Within 2 s: a window that waited on the request would stand still for its 5 s.
+    return harness.wait_for(lambda: differs(before, app.shot(d, "pointer-b"), POINTER_COLUMN), timeout=2, step=0.1)
 
 
 def wait_end(app, t0, limit):
@@ -287,7 +325,7 @@ def the_window_in_english(d, r):
     r.check("the clock read-out is drawn", orange_in_pv1(shot) >= 30, f"{orange_in_pv1(shot)} orange pixels")
     r.check("near-black under Pv", share(shot, PV, NEAR_BLACK) >= 0.5, f"{share(shot, PV, NEAR_BLACK):.2f}")
     r.check("near-black under Text1", share(shot, TEXT1_BOX, NEAR_BLACK) >= 0.5)
-    check_ticking(r, d, app, first=shot)
+    check_ticking(r, d, app)
     d.save_screenshot(app, shot)
     r.check("Image3 shows its tool tip", tooltip_shows(app, IMAGE3_SHUT_DOWN))
     d.after_tab(r, app)
@@ -321,6 +359,7 @@ def elapsed_mode(d, r):
     app = start(d)
     t0 = now()
     app.click(IMAGE4_RESTART)  # timing restarts: elapsed 00:00:04 comes 4 s from here
+    clicked = now() - t0  # the restart comes with the release, which a busy machine delays
     type_target(app, "00:00:04")
     text = d.text1(app)
     if text is not None:
@@ -328,7 +367,7 @@ def elapsed_mode(d, r):
     # The read-out rounds to whole seconds, so 00:00:04 shows from 3.5 s on; the first check
     # after that comes within 0.8 s. The tick counter is refreshed every few tens of
     # milliseconds, and the click and the display tick take their time: 0.15 s either side.
-    check_shutdown_between(r, d, app, t0, 3.35, 4.75, "elapsed")
+    check_shutdown_between(r, d, app, t0, 3.35, 4.75 + clicked, "elapsed")
     d.stop_all()
 
 
@@ -447,7 +486,9 @@ def double_clicks_on_controls(d, r):
             f"{d.opened()[opened:]}")
     check_skin(r, d, app.shot(d, "double-d"), "skin_green", "no skin swap on a control")
     # The second press held for 4 s: were its release a click, timing would restart there,
-    # and the target would come 4 s late.
+    # and the target would come 4 s late. Restarted before the target is typed, so that the
+    # run since the start cannot reach it first.
+    app.click(IMAGE4_RESTART)
     type_target(app, "00:00:05")
     t0 = now()
     app.double_click(IMAGE4_RESTART, last_hold=4)
@@ -488,11 +529,11 @@ def clock_in_user_locales(d, r):
         r.check(f"{user}: the read-out draws the clock's own characters",
                 harness.wait_for(same_readout, timeout=5, step=0.2))
         app.click(LABEL2_MODE)
-        target, begins = clock_target(d, user, 6)
-        type_target(app, target)
-        text = d.text1(app)
+        target, begins = clock_target(d, user, 10)  # time for a few tries at typing it
+        text = type_until_held(r, d, app, target)
         if text is not None:
             r.check(f"{user}: the target is typed ({target})", text == target, f"{text!r}")
+        r.check(f"{user}: typed before its second", now() < begins, f"{now() - begins:.1f} s after")
         check_shutdown_between(r, d, app, begins, 0.0, 1.6, f"{user}: the clock's text as typed")
         d.stop_all()
 

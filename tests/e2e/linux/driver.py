@@ -142,6 +142,9 @@ class LinuxDriver(driver_base.Driver):
     def text1(self, app):
         return sc.copy_text1(app)
 
+    def clipboard_holds(self, length):
+        return True  # FLTK asks the X clipboard's owner at the paste
+
     def text1_length(self, app):
         return None  # only the clipboard tells it
 

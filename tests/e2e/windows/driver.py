@@ -182,6 +182,10 @@ class WineDriver(driver_base.Driver):
     def text1(self, app):
         return self.probe_state(app).get("text")
 
+    def clipboard_holds(self, length):
+        # Asking for the text makes Wine fetch it from the X clipboard's owner, if it has not.
+        return self.probe("clipboard").strip() == f"length={length}"
+
     def text1_length(self, app):
         length = self.probe_state(app).get("length")
         return int(length) if length is not None else -1

@@ -2,7 +2,8 @@
 //   probe clock S      the time of day at S seconds after 1970-01-01 UTC, formatted as the
 //                      program formats it, in UTF-8
 //   probe locale       the user's and the system's locale and the system's code page
-//   probe state [X Y]  the program's windows, the text of its edit box and where the focus is;
+//   probe clipboard    the length of the text on the clipboard
+//   probe state [X Y]  the program's windows, the whole text of its edit box and where the focus is;
 //                      with X Y, of the shown windows the one whose top-left corner is there
 //   probe shutdown     the forced shutdown request, as the program makes it
 //   probe sleep N      another program of the prefix, which lives N seconds unless ended
@@ -11,13 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
 
 std::string utf8(const wchar_t* text) {
-  char out[1024] = {};
-  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(size - 1));
   return out;
 }
 
@@ -35,6 +40,22 @@ int clock_at(long long second) {
   wchar_t text[128] = {};
   ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &local, nullptr, text, 128);
   std::printf("%s\n", utf8(text).c_str());
+  return 0;
+}
+
+// The length of the text on the system's clipboard, as a program pastes it; -1 for none.
+int clipboard() {
+  long long length = -1;
+  if (::OpenClipboard(nullptr)) {
+    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+        length = static_cast<long long>(std::wcslen(text));
+        ::GlobalUnlock(data);
+      }
+    }
+    ::CloseClipboard();
+  }
+  std::printf("length=%lld\n", length);
   return 0;
 }
 
@@ -85,10 +106,11 @@ int state(const Forms& forms) {
   if (forms.shown == nullptr) return 1;
   std::printf("iconic=%d\n", ::IsIconic(forms.shown) ? 1 : 0);
   if (const HWND edit = ::FindWindowExW(forms.shown, nullptr, L"Edit", nullptr)) {
-    wchar_t text[512] = {};
-    ::SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    std::printf("text=%s\n", utf8(text).c_str());
-    std::printf("length=%lld\n", static_cast<long long>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)));
+    const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    std::printf("text=%s\n", utf8(text.c_str()).c_str());
+    std::printf("length=%lld\n", static_cast<long long>(length));
   }
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -112,6 +134,7 @@ int main(int argc, char** argv) {
   const int number = argc > 2 ? std::atoi(argv[2]) : 0;
   if (command == "clock") return clock_at(argc > 2 ? std::atoll(argv[2]) : 0);
   if (command == "locale") return locale();
+  if (command == "clipboard") return clipboard();
   if (command == "state") return state(find_forms(argc, argv));
   if (command == "shutdown") {
     ::ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0);
@@ -124,6 +147,6 @@ int main(int argc, char** argv) {
     ::Sleep(static_cast<DWORD>(number) * 1000);
     return 0;
   }
-  std::fprintf(stderr, "usage: probe clock S | locale | state [X Y] | shutdown | sleep N\n");
+  std::fprintf(stderr, "usage: probe clock S | locale | clipboard | state [X Y] | shutdown | sleep N\n");
   return 2;
 }
