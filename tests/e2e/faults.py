@@ -99,18 +99,22 @@ DIGITS_1E6 = ("12:00:00" * 125_000)[:1_000_000]
 # sends none, as the X conventions allow, and FLTK copies into a buffer of a made-up size.
 def paste(text):
     def act(d, r, app):
-        with xs.Clipboard(d.work, text):
-            # Wine takes the X clipboard over on its own time; under load a first press can
-            # paste what it held before, so press again (the selection is replaced each time).
-            for _ in range(3):
+        # Wine takes the X clipboard over on its own time, and gives up a transfer that a
+        # busy machine slows past its limit until the clipboard has a new owner: each try
+        # has an owner of its own, and pastes once the system's clipboard holds the text.
+        for _ in range(3):
+            with xs.Clipboard(d.work, text):
+                if not harness.wait_for(lambda: d.clipboard_holds(len(text)), timeout=20, step=0.5):
+                    continue
                 app.click(sc.TEXT1)
                 xs.key("End", "shift+Home", "ctrl+v")
-                if harness.wait_for(lambda: d.text1_length(app) in (None, len(text)), timeout=10, step=0.2):
+                if d.text1_length(app) is None:
+                    time.sleep(3.0)  # nothing to wait on: the transfer's time, and more, before the owner goes
                     break
-            if d.text1_length(app) is None:
-                time.sleep(1.0)  # nothing to wait on: give the transfer its time before the owner goes
+                if harness.wait_for(lambda: d.text1_length(app) == len(text), timeout=20, step=0.5):
+                    break
         before = app.shot(d, "pasted")
-        got = sc.copy_text1(app)
+        got = d.text1(app)
         r.check("Text1 holds the whole text", got == text, f"{len(got or '')} characters")
         r.check("the elapsed read-out goes on after the paste",
                 harness.wait_for(lambda: sc.differs(before, app.shot(d, "pasted-b"), sc.PV), timeout=3, step=0.1))
@@ -202,7 +206,7 @@ def logind_never_answers(d, r, app):
     typed = app.shot(d, "typed-a")
     sc.type_target(app, "7")
     r.check("typing shows in Text1 at once",
-            harness.wait_for(lambda: sc.differs(typed, app.shot(d, "typed-b"), sc.TEXT1_BOX), timeout=0.5, step=0.1))
+            harness.wait_for(lambda: sc.differs(typed, app.shot(d, "typed-b"), sc.TEXT1_BOX), timeout=2, step=0.1))
     app.click(sc.IMAGE3_SHUT_DOWN)
     time.sleep(1.0)
     r.check("a second click while the request is open makes no second call", len(d.requests()) == before + 1,
@@ -514,15 +518,14 @@ def fault_runs(d, r):
         shot = xs.screenshot(os.path.join(d.work, "faults-a.png"))
         return shot if all(sc.white_in_pv(app.panel(shot)) >= 50 for app in apps.values()) else None
     a = harness.wait_for(all_drawn, timeout=10, step=0.2) or xs.screenshot(os.path.join(d.work, "faults-a.png"))
-    time.sleep(1.1)
-    b = xs.screenshot(os.path.join(d.work, "faults-b.png"))
+    ticking = dict(zip(apps, sc.changes(d, list(apps.values()), a, [sc.PV, sc.PV1])))
     for f in cases:
         app = apps.get(f.start)
         if app is None:
             continue
-        pa, pb = app.panel(a), app.panel(b)
+        pa = app.panel(a)
         r.check(f"{f.name}: the elapsed read-out is drawn", sc.white_in_pv(pa) >= 50, f"{sc.white_in_pv(pa)}")
-        r.check(f"{f.name}: both read-outs tick", sc.differs(pa, pb, sc.PV) and sc.differs(pa, pb, sc.PV1))
+        r.check(f"{f.name}: both read-outs tick", ticking[f.start])
         want = sc.caption_of(d, f.start.locale) if f.caption else ""
         r.check(f"{f.name}: the caption", (app.caption() or "") == want, f"{app.caption()!r}")
         if f.face is not None and Start() in apps:

@@ -185,10 +185,14 @@ class LinuxDriver(driver_base.Driver):
         r.check("a granted request shows no message", not alerts_of(app), f"{alerts_of(app)}")
         r.check("and writes none", "not shut down" not in self.output_of(app), self.output_of(app)[-300:])
 
-    def clock_ahead(self, locale, seconds):
+    def clock_at(self, locale, second):
         env = dict(os.environ, LC_ALL=locale, TZ="UTC")
-        return subprocess.run(["date", "-d", f"@{int(time.time() + seconds)}", "+%X"], env=env, capture_output=True,
-                              text=True, check=True).stdout.strip()
+        return subprocess.run(["date", "-d", f"@{second}", "+%X"], env=env, capture_output=True, encoding="utf-8",
+                              check=True).stdout.strip()
+
+    def user_locale_env(self, system, user):
+        # The program formats the clock in LC_TIME's locale and takes the rest from LANG.
+        return {"LC_ALL": "", "LANG": system, "LC_TIME": user}
 
     def minimised(self, app):
         hidden = "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or "")
@@ -199,6 +203,9 @@ class LinuxDriver(driver_base.Driver):
 
     def text1(self, app):
         return sc.copy_text1(app)
+
+    def clipboard_holds(self, length):
+        return True  # FLTK asks the X clipboard's owner at the paste
 
     def text1_length(self, app):
         return None  # only the clipboard tells it
