@@ -498,10 +498,7 @@ def double_clicks_on_controls(d, r):
 
 
 # Faults of the user-locale scenario that are known and not mended yet, by backend.
-USER_LOCALE_KNOWN = {
-    "linux": "the Linux clock text goes through the system's code page, so that a clock in another "
-             "locale's script (LC_TIME) reads '?' where its marks are and no typed target matches it",
-}
+USER_LOCALE_KNOWN = {}
 
 
 def clock_in_a_user_locale_apart_from_the_system(d, r):

@@ -206,7 +206,7 @@ def clock_in_a_time_locale_apart_from_the_system(d, r):
     app = sc.start(d, "en_US.UTF-8", env=env)
     app.click(sc.LABEL2_MODE)
     t0 = now()
-    target = d.clock_ahead("zh_TW.UTF-8", 5)  # its second begins between 4 and 5 s from t0
+    target, _ = sc.clock_target(d, "zh_TW.UTF-8", 5)  # its second begins between 4 and 5 s from t0
     with xs.Clipboard(d.work, target):
         app.click(sc.TEXT1)
         xs.key("End", "shift+Home", "ctrl+v")
