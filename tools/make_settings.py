@@ -14,8 +14,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(HERE, os.pardir, 'settings', 'tavrelon.stt')
 
 # sh1 shut-down button, sh2 restart-timing button, sh3 minimise button,
-# sh4 close button, sh5 window caption, sh6 target-time box, sh7 the strip
-# over the mode pointer, sh8 the home-page strip.
+# sh4 close button, sh5 window caption, sh6 target-time box (what to type in
+# each mode: in clock mode the clock's own text, which need not be hh:mm:ss),
+# sh7 the strip over the mode pointer, sh8 the home-page strip.
 TEXTS = [
     ('Gb', 'gb2312', [
         '立即关机',
@@ -23,7 +24,7 @@ TEXTS = [
         '最小化',
         '关闭',
         'Tavrelon 定时关机',
-        '目标时间，格式 hh:mm:ss',
+        '目标时间：计时模式填 hh:mm:ss，当前时间模式照时钟显示填写',
         '切换：按计时时间或按当前时间关机',
         '访问主页',
     ]),
@@ -33,7 +34,7 @@ TEXTS = [
         '最小化',
         '關閉',
         'Tavrelon 定時關機',
-        '目標時間，格式 hh:mm:ss',
+        '目標時間：計時模式填 hh:mm:ss，目前時間模式照時鐘顯示填寫',
         '切換：按計時時間或按目前時間關機',
         '造訪首頁',
     ]),
@@ -43,7 +44,7 @@ TEXTS = [
         'Minimise',
         'Close',
         'Tavrelon',
-        'Target time, as hh:mm:ss',
+        'Target: elapsed hh:mm:ss; clock: the time as the clock shows it',
         'Switch: elapsed time or time of day',
         'Open the home page',
     ]),

@@ -239,7 +239,11 @@ std::string number(int value, const std::string& flags, char pad) {
     if (c == '0') pad = '0';
   }
   const std::size_t digits = flags.find_first_of("123456789");
-  if (digits != std::string::npos) width = static_cast<std::size_t>(std::stoi(flags.substr(digits)));
+  if (digits != std::string::npos) {
+    width = 0;
+    for (std::size_t i = digits; i < flags.size() && width < 32; ++i) width = width * 10 + (flags[i] - '0');
+    width = std::min<std::size_t>(width, 32);  // a wider field is no clock's
+  }
   std::string text = std::to_string(value);
   if (pad != 0 && text.size() < width) text.insert(0, width - text.size(), pad);
   return text;

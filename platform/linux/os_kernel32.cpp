@@ -1,35 +1,36 @@
 // Time, locale, the settings reader and process handles.
 
-#include <time.h>
-
 #include <optional>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/common/profile.h"
 #include "platform/common/token_table.h"
-#include "platform/linux/path.h"
+#include "platform/linux/program_directory.h"
 #include "platform/linux/system_locale.h"
+#include "platform/linux/tick_count.h"
 #include "platform/posix/file.h"
 
 namespace platform {
 
-std::uint32_t GetTickCount() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
-  return static_cast<std::uint32_t>(ms);  // wraps after 49.7 days, as the system's counter does
-}
+std::uint32_t GetTickCount() { return linux_desktop::tick_count(linux_desktop::read_clock); }
 
 std::uint32_t GetSystemDefaultLCID() { return linux_desktop::system_lcid(); }
 
 std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                        const std::string& default_value, std::span<char> buffer,
                                        const std::string& path) {
-  const std::optional<std::string> file = posix::read_regular_file(linux_desktop::posix_path(from_ansi(path)));
-  std::optional<std::string_view> bytes;
-  if (file) bytes = *file;
-  return read_profile_string(bytes, section, key, default_value, buffer, linux_desktop::system_code_page());
+  if (buffer.empty()) return 0;
+  // Read in pieces, never held whole: a huge file costs time in its data, not memory.
+  std::optional<std::string> value;
+  const std::optional<std::string> file = linux_desktop::system_path(path);
+  ProfileScan scan(section, key, buffer.size() - 1);
+  if (file && posix::read_file_pieces(
+                  *file, [&](std::string_view bytes) { return scan.feed(bytes); },
+                  [&](std::uint64_t zeros) { return scan.feed_zeros(zeros); })) {
+    value = scan.finish();
+  }
+  return store_profile_value(value, default_value, buffer, linux_desktop::system_code_page());
 }
 
 Handle GetCurrentProcess() { return kCurrentProcess; }

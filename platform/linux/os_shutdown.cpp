@@ -2,18 +2,18 @@
 // whether this user may power the machine off; a refusal is reported to the program.
 //
 // The call is asynchronous: its connection is watched in the event loop, so a logind that is
-// slow or never answers cannot stall the window. Each request has a connection of its own,
-// so a second click sends a second request even while the first one is still pending.
+// slow or never answers cannot stall the window. The request stays open until logind
+// answers or the bus goes away, however long that takes: polkit may take its time, and a
+// caller that has gone is refused. While it is open, a second request adds no second call.
 
 #include <poll.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/backend.h"
 #include "platform/linux/event_loop.h"
@@ -25,9 +25,8 @@ namespace {
 
 using linux_desktop::LoopCall;
 
-// How long a request may stay unanswered before its connection is dropped.
-constexpr double kCallTimeoutSeconds = 5.0;
-constexpr std::uint64_t kCallTimeoutUsec = 5'000'000;
+// sd-bus's "no timeout": without it the call would give up after its default 25 s.
+constexpr std::uint64_t kNoTimeout = UINT64_MAX;
 
 // Owners of the sd-bus objects. Closing does not flush: a peer that reads nothing must not
 // hold the program either.
@@ -47,8 +46,8 @@ using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 // One PowerOff call on its own connection, driven by the event loop until logind answers or
-// the time is up. Finished calls are destroyed from a timeout of their own, never inside one
-// of their callbacks.
+// the connection ends. A finished call is destroyed from a timeout of its own, never inside
+// one of its callbacks.
 class PowerOffCall {
  public:
   static std::unique_ptr<PowerOffCall> start();
@@ -63,15 +62,15 @@ class PowerOffCall {
 
   void process();
   void watch();
-  void finish();
+  // Ends the call; a reason is reported to the user.
+  void finish(std::optional<std::string> reason = std::nullopt);
 
   Bus bus_;
   Slot slot_;
   int fd_;
   unsigned watched_ = 0;  // the loop's events that fd_ is watched for
-  // After the connection: they leave the loop before it closes.
+  // After the connection: it leaves the loop before the connection closes.
   LoopCall fd_watch_;
-  LoopCall timeout_;
   bool finished_ = false;
 };
 
@@ -102,9 +101,10 @@ std::nullptr_t refused(std::string reason) {
 
 std::string errno_text(int negative_errno) { return std::strerror(-negative_errno); }
 
-std::vector<std::unique_ptr<PowerOffCall>>& pending() {
-  static std::vector<std::unique_ptr<PowerOffCall>> calls;
-  return calls;
+// The request that is open, if any: there is at most one.
+std::unique_ptr<PowerOffCall>& pending() {
+  static std::unique_ptr<PowerOffCall> call;
+  return call;
 }
 
 LoopCall& reaper() {
@@ -113,8 +113,9 @@ LoopCall& reaper() {
 }
 
 void reap_finished_soon() {
-  reaper() = linux_desktop::add_timeout(
-      0.0, [] { std::erase_if(pending(), [](const auto& call) { return call->finished(); }); });
+  reaper() = linux_desktop::add_timeout(0.0, [] {
+    if (pending() && pending()->finished()) pending().reset();
+  });
 }
 
 std::unique_ptr<PowerOffCall> PowerOffCall::start() {
@@ -136,23 +137,23 @@ std::unique_ptr<PowerOffCall> PowerOffCall::start() {
   auto self = std::make_unique<PowerOffCall>(std::move(bus));
   if (self->fd_ < 0) return refused("the system bus gave no connection: " + errno_text(self->fd_));
   sd_bus_slot* slot = nullptr;
-  if (const int r = sd().call_async(self->bus_.get(), &slot, call.get(), on_reply, self.get(), kCallTimeoutUsec);
-      r < 0) {
+  if (const int r = sd().call_async(self->bus_.get(), &slot, call.get(), on_reply, self.get(), kNoTimeout); r < 0) {
     return refused("logind could not be asked: " + errno_text(r));
   }
   self->slot_.reset(slot);
-  self->timeout_ = linux_desktop::add_timeout(kCallTimeoutSeconds, [call = self.get()] { call->finish(); });
   self->process();
   return self;
 }
 
 int PowerOffCall::on_reply(sd_bus_message* reply, void* self, sd_bus_error*) {
-  // An answer of either kind ends the call; a refusal or an error is reported.
+  // An answer of either kind ends the call; a refusal or an error is reported. When the bus
+  // goes away first, sd-bus answers the call itself with an error.
   const sd_bus_error* const error = sd().message_get_error(reply);
+  std::optional<std::string> reason;
   if (error != nullptr && error->name != nullptr) {
-    report_late(std::string(error->name) + (error->message != nullptr ? std::string(": ") + error->message : ""));
+    reason = std::string(error->name) + (error->message != nullptr ? std::string(": ") + error->message : "");
   }
-  static_cast<PowerOffCall*>(self)->finish();
+  static_cast<PowerOffCall*>(self)->finish(std::move(reason));
   return 0;
 }
 
@@ -161,7 +162,7 @@ void PowerOffCall::process() {
   int r = 0;
   while (!finished_ && (r = sd().process(bus_.get(), nullptr)) > 0) {
   }
-  if (r < 0) finish();
+  if (r < 0) finish("the system bus went away: " + errno_text(r));
   if (!finished_) watch();
 }
 
@@ -169,7 +170,7 @@ void PowerOffCall::process() {
 void PowerOffCall::watch() {
   const int events = sd().get_events(bus_.get());
   if (events < 0) {
-    finish();
+    finish("the system bus went away: " + errno_text(events));
     return;
   }
   const unsigned wanted =
@@ -180,12 +181,12 @@ void PowerOffCall::watch() {
   watched_ = wanted;
 }
 
-void PowerOffCall::finish() {
-  if (finished_) return;
+void PowerOffCall::finish(std::optional<std::string> reason) {
+  if (finished_) return;  // one outcome, one message at most
   finished_ = true;
   fd_watch_.reset();
   watched_ = 0;
-  timeout_.reset();
+  if (reason) report_late(std::move(*reason));
   reap_finished_soon();
 }
 
@@ -200,9 +201,11 @@ void on_late_request_failure(std::function<void(const std::string& reason)> repo
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   (void)reserved;
   if ((flags & EWX_SHUTDOWN) == 0) return refused("only a shutdown can be asked for") != nullptr;
+  // A request is open: it is the one that counts, and its outcome will be reported.
+  if (pending() && !pending()->finished()) return true;
   auto call = PowerOffCall::start();
   if (!call) return false;
-  pending().push_back(std::move(call));
+  pending() = std::move(call);
   return true;
 }
 

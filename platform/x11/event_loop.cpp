@@ -4,15 +4,25 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace platform::linux_desktop {
 
 namespace {
 
+// FLTK shortens a timeout added from inside a late callback by that callback's lateness
+// (meant for repeating ones): after a stall, a call's time limit set from a late tick would
+// run out at once. Each firing therefore waits out what is left of its own deadline.
 class Timeout final : public LoopEntry {
  public:
-  Timeout(double seconds, std::function<void()> due) : due_(std::move(due)) { Fl::add_timeout(seconds, fire, this); }
+  Timeout(double seconds, std::function<void()> due)
+      : due_(std::move(due)),
+        deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                         std::chrono::duration<double>(std::max(seconds, 0.0)))) {
+    Fl::add_timeout(seconds, fire, this);
+  }
   ~Timeout() override {
     if (pending_) Fl::remove_timeout(fire, this);
   }
@@ -20,13 +30,21 @@ class Timeout final : public LoopEntry {
  private:
   static void fire(void* data) {
     auto* const self = static_cast<Timeout*>(data);
+    const std::chrono::duration<double> left = self->deadline_ - std::chrono::steady_clock::now();
+    if (left.count() > kEarlyEnough) {
+      Fl::add_timeout(left.count(), fire, self);
+      return;
+    }
     self->pending_ = false;
     // Called from a copy: the callback may destroy this entry.
     const std::function<void()> due = self->due_;
     due();
   }
 
+  static constexpr double kEarlyEnough = 0.001;  // seconds that a firing may come before its deadline
+
   std::function<void()> due_;
+  std::chrono::steady_clock::time_point deadline_;
   bool pending_ = true;
 };
 

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/form_rules.h"
-#include "platform/linux/path.h"
+#include "platform/linux/program_directory.h"
+#include "platform/posix/file.h"
 
 namespace platform {
 
@@ -46,7 +48,10 @@ int faces_in(const std::string& path) {
 // An application font: fontconfig offers it to this process (and so to Xft) alone, until
 // the process ends.
 int AddFontResourceA(const std::string& path) {
-  const std::string file = linux_desktop::posix_path(from_ansi(path));
+  const std::optional<std::string> found = linux_desktop::system_path(path);
+  // fontconfig opens what it is given and waits on a FIFO: it gets only a regular file.
+  if (!found || !posix::is_readable_regular_file(*found)) return 0;
+  const std::string& file = *found;
   const int faces = faces_in(file);
   if (faces == 0) return 0;
   if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()))) return 0;

@@ -10,9 +10,13 @@
 namespace platform {
 
 void show_message(Hwnd owner, const std::string& caption, const std::string& text) {
-  (void)owner;  // the alert is modal for the whole program
+  // The toolkit makes a modal window transient for the window made before it, which here is
+  // the main window (a tool tip's window is gone once the tip hides): the window manager
+  // keeps the alert above its owner and places it there, not under the pointer.
+  (void)owner;
   std::fprintf(stderr, "tavrelon: %s\n", text.c_str());
   std::fflush(stderr);
+  fl_message_hotspot(0);
   fl_message_title(caption.c_str());
   fl_alert("%s", text.c_str());
 }

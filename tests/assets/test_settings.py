@@ -57,6 +57,18 @@ class SettingsFile(unittest.TestCase):
                 self.assertFalse(texts['sh1'].isascii(),
                                  '%s shows real Chinese' % section)
 
+    def test_target_tip_says_what_to_type_in_each_mode(self):
+        # In clock mode the target is the time as the clock shows it, which in a
+        # 12-hour locale is not hh:mm:ss ("5:23:20 AM"). A tip is one line, and
+        # a tip's text buffer holds 80 characters with its closing zero.
+        clock = {'Gb': '时钟', 'Big5': '時鐘', 'En': 'clock'}
+        for (section, entries, _), (_, codec) in zip(self.sections, LANGUAGES):
+            with self.subTest(section):
+                tip = dict(entries)['sh6'].decode(codec)
+                self.assertIn('hh:mm:ss', tip)
+                self.assertIn(clock[section], tip)
+                self.assertLessEqual(len(tip), 79)
+
     def test_big5_has_no_backslash_trail_bytes(self):
         # A Big5 character whose second byte is 0x5C reads as a backslash
         # to anything that handles escapes, and breaks the text.

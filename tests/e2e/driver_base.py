@@ -7,11 +7,16 @@ driver fails at its start, naming what it lacks, not halfway through a run.
 import abc
 import os
 import shutil
+import socket
 
 import harness
 
 COPY = "the file as built"
 DIRECTORY = "a directory"
+# Special files in a file's place: none of them may hold the start.
+FIFO = "a FIFO"
+SOCKET = "a socket"
+DEV_ZERO = "a symbolic link to /dev/zero"
 
 
 class Driver(abc.ABC):
@@ -71,8 +76,13 @@ class Driver(abc.ABC):
         """The shutdown requests made, where a stand-in records them; else []."""
 
     @abc.abstractmethod
-    def clock_ahead(self, locale, seconds):
-        """The clock text that many seconds from now, as the program writes it."""
+    def clock_at(self, locale, second):
+        """The clock text at that wall-clock second (since 1970, UTC), as the program writes it."""
+
+    @abc.abstractmethod
+    def user_locale_env(self, system, user):
+        """What launch's env holds for a program whose user's locale (which formats the
+        clock) is `user` while the system's (its code page and language) is `system`."""
 
     @abc.abstractmethod
     def minimised(self, app):
@@ -85,6 +95,11 @@ class Driver(abc.ABC):
     @abc.abstractmethod
     def text1(self, app):
         """Text1's text, where the backend reads it without input; else None."""
+
+    @abc.abstractmethod
+    def clipboard_holds(self, length):
+        """Whether the clipboard that the program pastes from holds a text of that length
+        (True where the program asks the X clipboard's owner itself, at the paste)."""
 
     @abc.abstractmethod
     def text1_length(self, app):
@@ -106,6 +121,7 @@ class Driver(abc.ABC):
 
     def __init__(self, build, work):
         self.build, self.work = build, work
+        self._staged = None
         self.pictures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "pictures")
         self.user = harness.as_user_prefix()
         self.reads_any_file = harness.reads_any_file(self.user)
@@ -132,18 +148,36 @@ class Driver(abc.ABC):
         with open(self.opened_log) as f:
             return f.read().splitlines()
 
+    def staged(self):
+        """The program as built, with its font and settings file, in a folder of the work
+        folder: the build folder may lie where the unprivileged user cannot reach it (a clone
+        under a folder that only root may enter)."""
+        if self._staged is None:
+            self._staged = self.program_directory("program")
+        return self._staged
+
     def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
         """A copy of the program with, beside it, the font and the settings file as asked:
-        COPY, None for no file, DIRECTORY, or the file's bytes."""
+        COPY, None for no file, DIRECTORY, FIFO, SOCKET, DEV_ZERO, or the file's bytes. The
+        copies are readable by anyone, whatever modes the build gave them."""
         d = os.path.join(self.work, name)
         os.makedirs(d)
-        shutil.copy2(os.path.join(self.build, self.program), d)
+        shutil.copyfile(os.path.join(self.build, self.program), os.path.join(d, self.program))
+        os.chmod(os.path.join(d, self.program), 0o755)
         for file, what in (("digital.ttf", font), ("tavrelon.stt", settings)):
             path = os.path.join(d, file)
             if what is COPY:
-                shutil.copy2(os.path.join(self.build, file), path)
+                shutil.copyfile(os.path.join(self.build, file), path)
+                os.chmod(path, 0o644)
             elif what is DIRECTORY:
                 os.mkdir(path)
+            elif what is FIFO:
+                os.mkfifo(path)
+            elif what is SOCKET:
+                with socket.socket(socket.AF_UNIX) as listening:
+                    listening.bind(path)  # the socket file stays when the socket is closed
+            elif what is DEV_ZERO:
+                os.symlink("/dev/zero", path)
             elif what is not None:
                 with open(path, "wb") as f:
                     f.write(what)

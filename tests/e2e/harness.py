@@ -89,6 +89,9 @@ class Report:
         return 0 if self.failed == 0 else 1
 
 
+# What the runs write, the unprivileged user must read, whatever umask the tests inherit.
+os.umask(0o022)
+
 # At exit, in this order: the last steps that drivers ask for (while everything still runs),
 # the processes started here, the work folders.
 _last_steps, _children, _folders = [], [], []

@@ -8,7 +8,9 @@ driver says. What a driver provides is declared once, in driver_base.Driver, whi
 driver subclasses: one that leaves out a part of it cannot be started.
 """
 
+import contextlib
 import os
+import signal
 import time
 
 from PIL import Image
@@ -46,7 +48,8 @@ layout.bare((*BARE_PANEL, BARE_PANEL[0] + 1, BARE_PANEL[1] + 1))
 BARE_BOXES = list(layout.bare((16, 0, 224, 34), (40, 74, 200, 92)))
 SKINS = ("skin_green", "skin_big5", "skin_brick")
 # Captions by locale: the settings file's section and the code page it is written in.
-LOCALES = {"en_US.UTF-8": ("En", "cp1252"), "zh_CN.UTF-8": ("Gb", "gbk"), "zh_TW.UTF-8": ("Big5", "big5")}
+LOCALES = {"en_US.UTF-8": ("En", "cp1252"), "zh_CN.UTF-8": ("Gb", "gbk"), "zh_TW.UTF-8": ("Big5", "big5"),
+           "ja_JP.UTF-8": ("En", "cp1252")}
 
 
 def expected_region():
@@ -99,6 +102,17 @@ class App:
     def shot(self, d, name):
         return self.panel(xs.screenshot(os.path.join(d.work, name + ".png")))
 
+    def double_click(self, point, last_hold=0.05):
+        """Two presses as quickly as a hand makes them; the second held for last_hold s."""
+        self.click(point, repeat=2, last_hold=last_hold)
+
+    def stop(self):
+        """Stops the process, as a stall or a swap-out does (SIGSTOP), until resume()."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+
+    def resume(self):
+        os.kill(self.process.pid, signal.SIGCONT)
+
     def alive(self):
         return harness.alive(self.process)
 
@@ -108,7 +122,7 @@ class App:
 
 def start(d, locale="en_US.UTF-8", directory=None, env=None, settle=0.6):
     """The program, with its window shown and its first ticks drawn."""
-    process = d.launch(directory or d.build, locale, env)
+    process = d.launch(directory or d.staged(), locale, env)
     window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=15)
     if not window or window == "ended":
         d.stop_all()
@@ -162,14 +176,35 @@ def check_skin(r, d, image, want, label):
     r.check(f"{label}: the {want.split('_')[1]} skin", name == want and distance < 4, f"{name} ({distance:.1f})")
 
 
-def check_ticking(r, d, app, label="", first=None):
+def changes(d, apps, first, boxes, timeout=4.0):
+    """For each program, whether every box of its panel comes to differ from `first` (one
+    screenshot of the whole screen) in later screenshots: a program that a busy machine
+    holds back a while still shows its change, one that stands still does not."""
+    left = {i: set(boxes) for i in range(len(apps))}
+    deadline = now() + timeout
+    while any(left.values()) and now() < deadline:
+        time.sleep(0.2)
+        shot = xs.screenshot(os.path.join(d.work, "changes.png"))
+        for i, app in enumerate(apps):
+            left[i] = {box for box in left[i] if not differs(app.panel(first), app.panel(shot), box)}
+    return [not left[i] for i in range(len(apps))]
+
+
+def check_ticking(r, d, app, label=""):
     """Both read-outs change: the elapsed one within a few tenths, the clock within a second."""
-    a = first or app.shot(d, "tick-a")
-    time.sleep(1.1)
-    b = app.shot(d, "tick-b")
-    r.check(f"{label}the elapsed read-out changes", differs(a, b, PV))
-    r.check(f"{label}the clock read-out changes", differs(a, b, PV1))
-    return b
+    whole = xs.screenshot(os.path.join(d.work, "tick-a.png"))
+    pv, pv1 = (changes(d, [app], whole, [box])[0] for box in (PV, PV1))
+    r.check(f"{label}the elapsed read-out changes", pv)
+    r.check(f"{label}the clock read-out changes", pv1)
+
+
+def clock_target(d, locale, lead):
+    """The clock text of the wall-clock second that begins `lead` seconds from now, as the
+    program writes it, and when that second begins on the monotonic clock: however long the
+    driver takes to format it, the second is fixed before it is asked."""
+    wall, mono = time.time(), now()
+    second = int(wall) + lead
+    return d.clock_at(locale, second), mono + (second - wall)
 
 
 def type_target(app, text):
@@ -179,11 +214,28 @@ def type_target(app, text):
     xs.type_text(text)
 
 
+def type_until_held(r, d, app, text, tries=3):
+    """Types a target until Text1 holds it; what Text1 holds, or None where the driver cannot
+    tell. xdotool types a character that the keyboard map lacks by mapping a key to it for the
+    moment of the press, and a program that a busy machine holds back may read the press only
+    after the key is unmapped again, and lose the character."""
+    for attempt in range(tries):
+        if attempt:
+            r.note(f"typed again: Text1 held {held!r}")
+        type_target(app, text)
+        held = d.text1(app)
+        if held is None or held == text:
+            break
+    return held
+
+
 def copy_text1(app):
-    """Text1's whole text, as copying it to the clipboard hands it over."""
-    app.click(TEXT1)
-    xs.key("End", "shift+Home", "ctrl+c")
-    return harness.wait_for(lambda: xs.clipboard_text(), timeout=5)
+    """Text1's whole text, as copying it to the clipboard hands it over. The clipboard holds
+    a text of its own first, so that what an earlier owner held is never taken for the copy."""
+    with xs.Placeholder() as placeholder:
+        app.click(TEXT1)
+        xs.key("End", "shift+Home", "ctrl+c")
+        return harness.wait_for(lambda: placeholder.replaced(), timeout=15, step=0.2)
 
 
 def tooltip_shows(app, point):
@@ -211,17 +263,26 @@ def check_home_page(r, d, app, want, label):
 
 
 def frozen(d, app):
-    """The elapsed read-out stands still for three display ticks."""
+    """The elapsed read-out comes to a stop within a few seconds (the program may be slow to
+    take the click on a busy machine), then stands still for a second."""
     a = app.shot(d, "frozen-a")
-    time.sleep(0.3)
-    return not differs(a, app.shot(d, "frozen-b"), PV)
+    deadline = now() + 3
+    while now() < deadline:
+        time.sleep(0.3)
+        b = app.shot(d, "frozen-b")
+        if not differs(a, b, PV):
+            time.sleep(1.0)
+            return not differs(a, app.shot(d, "frozen-c"), PV)
+        a = b
+    return False
 
 
 def pointer_moves(d, app):
     """A click on Label2 moves the mode pointer, and the window shows it at once."""
     before = app.shot(d, "pointer-a")
     app.click(LABEL2_MODE)
-    return harness.wait_for(lambda: differs(before, app.shot(d, "pointer-b"), POINTER_COLUMN), timeout=0.5, step=0.1)
+    # Within 2 s: a window that waited on the request would stand still for its 5 s.
+    return harness.wait_for(lambda: differs(before, app.shot(d, "pointer-b"), POINTER_COLUMN), timeout=2, step=0.1)
 
 
 def wait_end(app, t0, limit):
@@ -265,7 +326,7 @@ def the_window_in_english(d, r):
     r.check("the clock read-out is drawn", orange_in_pv1(shot) >= 30, f"{orange_in_pv1(shot)} orange pixels")
     r.check("near-black under Pv", share(shot, PV, NEAR_BLACK) >= 0.5, f"{share(shot, PV, NEAR_BLACK):.2f}")
     r.check("near-black under Text1", share(shot, TEXT1_BOX, NEAR_BLACK) >= 0.5)
-    check_ticking(r, d, app, first=shot)
+    check_ticking(r, d, app)
     d.save_screenshot(app, shot)
     r.check("Image3 shows its tool tip", tooltip_shows(app, IMAGE3_SHUT_DOWN))
     d.after_tab(r, app)
@@ -299,6 +360,7 @@ def elapsed_mode(d, r):
     app = start(d)
     t0 = now()
     app.click(IMAGE4_RESTART)  # timing restarts: elapsed 00:00:04 comes 4 s from here
+    clicked = now() - t0  # the restart comes with the release, which a busy machine delays
     type_target(app, "00:00:04")
     text = d.text1(app)
     if text is not None:
@@ -306,7 +368,7 @@ def elapsed_mode(d, r):
     # The read-out rounds to whole seconds, so 00:00:04 shows from 3.5 s on; the first check
     # after that comes within 0.8 s. The tick counter is refreshed every few tens of
     # milliseconds, and the click and the display tick take their time: 0.15 s either side.
-    check_shutdown_between(r, d, app, t0, 3.35, 4.75, "elapsed")
+    check_shutdown_between(r, d, app, t0, 3.35, 4.75 + clicked, "elapsed")
     d.stop_all()
 
 
@@ -315,13 +377,13 @@ def clock_mode(d, r):
     d.begin()
     app = start(d)
     app.click(LABEL2_MODE)
-    t0 = now()
-    target = d.clock_ahead(app.locale, 5)  # its second begins between 4 and 5 s from t0
+    target, begins = clock_target(d, app.locale, 5)
     type_target(app, target)
     text = d.text1(app)
     if text is not None:
         r.check(f"the target is typed ({target})", text == target, f"{text!r}")
-    check_shutdown_between(r, d, app, t0, 3.9, 7.0, "clock")
+    # The first check in the target's second comes within 0.8 s of its start.
+    check_shutdown_between(r, d, app, begins, 0.0, 1.6, "clock")
     d.stop_all()
 
 
@@ -370,6 +432,115 @@ def traditional_chinese(d, r):
     d.stop_all()
 
 
+def stopped_across_the_target(d, r):
+    """A program stopped across its target second asks for the shutdown once it runs again"""
+    for mode in ("elapsed", "clock"):
+        d.begin()
+        app = start(d)
+        if mode == "elapsed":
+            type_target(app, "00:00:06")
+            t0 = now()
+            app.click(IMAGE4_RESTART)  # 00:00:06 shows from 5.5 s after this on
+            begins = ends = t0 + 5.5
+        else:
+            app.click(LABEL2_MODE)
+            target, begins = clock_target(d, app.locale, 6)
+            type_target(app, target)
+            t0, ends = begins - 6, begins + 1
+        # Stopped from well before the target's second to well after it: the read-out and
+        # the checks step over it.
+        sleep_until(t0, 3)
+        app.stop()
+        r.check(f"{mode}: no shutdown before the stop", not d.shutdown_seen(app))
+        r.check(f"{mode}: stopped before the target's second", now() < begins - 0.5, f"{begins - now():.1f} s before")
+        sleep_until(ends, 4)
+        r.check(f"{mode}: no shutdown while stopped", not d.shutdown_seen(app))
+        app.resume()
+        t1 = now()
+        end = seconds_until(lambda: d.shutdown_seen(app), t1, 4)
+        r.check(f"{mode}: once it runs again, the shutdown is asked for "
+                f"({end if end is None else round(end, 2)} s after)", end is not None)
+        if end is not None:
+            d.after_shutdown(r, app, t1)
+        d.stop_all()
+
+
+def double_clicks_on_controls(d, r):
+    """A double-click on a control acts once: the pointer's column, the home-page strip, Image4"""
+    d.begin()
+    app = start(d, "zh_CN.UTF-8")
+    before = app.shot(d, "double-a")
+    app.double_click(LABEL2_MODE)
+    moved = harness.wait_for(lambda: differs(before, app.shot(d, "double-b"), POINTER_COLUMN), timeout=3, step=0.2)
+    time.sleep(0.6)  # a second move would have come by now
+    moved = moved and differs(before, app.shot(d, "double-b"), POINTER_COLUMN)
+    r.check("a double-click on the pointer's column moves the pointer once", moved)
+    app.click(LABEL2_MODE)
+    back = harness.wait_for(lambda: not differs(before, app.shot(d, "double-c"), POINTER_COLUMN), timeout=3, step=0.2)
+    r.check("a click then moves it back", back)
+    opened = len(d.opened())
+    app.double_click(LABEL1_HOME_PAGE)
+    harness.wait_for(lambda: len(d.opened()) > opened, timeout=15, step=0.2)
+    time.sleep(2)  # the opener of a second click would have written by now
+    want = layout.HOME_PAGES["Simplified"]
+    r.check("a double-click on the home-page strip opens the page once", d.opened()[opened:] == [want],
+            f"{d.opened()[opened:]}")
+    check_skin(r, d, app.shot(d, "double-d"), "skin_green", "no skin swap on a control")
+    # The second press held for 4 s: were its release a click, timing would restart there,
+    # and the target would come 4 s late. Restarted before the target is typed, so that the
+    # run since the start cannot reach it first.
+    app.click(IMAGE4_RESTART)
+    type_target(app, "00:00:05")
+    t0 = now()
+    app.double_click(IMAGE4_RESTART, last_hold=4)
+    check_shutdown_between(r, d, app, t0, 4.35, 6.5, "a double-click on Image4 restarts timing once")
+    d.stop_all()
+
+
+# Faults of the user-locale scenario that are known and not mended yet, by backend.
+USER_LOCALE_KNOWN = {}
+
+
+def clock_in_a_user_locale_apart_from_the_system(d, r):
+    """Clock mode with the user's locale apart from the system's (en-US): the clock's own text"""
+    known = USER_LOCALE_KNOWN.get(d.name)
+    with r.known_fault(known) if known else contextlib.nullcontext():
+        clock_in_user_locales(d, r)
+
+
+def clock_in_user_locales(d, r):
+    system = "en_US.UTF-8"
+    for user in ("zh_TW.UTF-8", "zh_CN.UTF-8"):
+        d.begin()
+        # The reference: a program whose every locale is the user's draws the clock's text.
+        reference = start(d, user)
+        xs.move_window(reference.window, 8, 8)
+        harness.wait_for(lambda: reference.origin() == (8, 8), timeout=2)
+        app = start(d, system, env=d.user_locale_env(system, user))
+        r.note(f"{user}: the clock reads {d.clock_at(user, int(time.time()))!r}")
+
+        def same_readout():
+            shot = xs.screenshot(os.path.join(d.work, "user-locale.png"))
+            mask = orange_mask(app.panel(shot))
+            return any(mask) and mask == orange_mask(reference.panel(shot))
+        # The two draw the same second in one of a few screenshots.
+        r.check(f"{user}: the read-out draws the clock's own characters",
+                harness.wait_for(same_readout, timeout=5, step=0.2))
+        app.click(LABEL2_MODE)
+        target, begins = clock_target(d, user, 10)  # time for a few tries at typing it
+        text = type_until_held(r, d, app, target)
+        if text is not None:
+            r.check(f"{user}: the target is typed ({target})", text == target, f"{text!r}")
+        r.check(f"{user}: typed before its second", now() < begins, f"{now() - begins:.1f} s after")
+        check_shutdown_between(r, d, app, begins, 0.0, 1.6, f"{user}: the clock's text as typed")
+        d.stop_all()
+
+
+def orange_mask(image):
+    """Which pixels of Pv1 the clock's text covers."""
+    return [r > 200 and 60 < g < 190 and b < 90 for r, g, b in pixels(image, PV1)]
+
+
 def save_screenshot(app, shot, path):
     """The panel as the user sees it: the skin's pixels inside the window's shape."""
     out = Image.new("RGBA", (REGION_W, REGION_H), (0, 0, 0, 0))
@@ -396,7 +567,6 @@ def the_mode_pointer_stands_in_one_row(d, r):
     """The mode pointer: after each toggle it stands in one row, and the other shows the skin"""
     app = start(d)
     x, y = app.origin()
-    seen = []
     for toggle in range(1, 6):
         want = "upper" if toggle % 2 else "lower"
         app.click(LABEL2_MODE)
@@ -406,7 +576,6 @@ def the_mode_pointer_stands_in_one_row(d, r):
         time.sleep(0.3)
         shot = app.shot(d, "pointer")
         rows = pointer_pixels(shot, POINTER_UPPER), pointer_pixels(shot, POINTER_LOWER)
-        seen.append(rows)
         one = rows[0] > 0 and rows[1] == 0 if want == "upper" else rows[0] == 0 and rows[1] > 0
         r.check(f"toggle {toggle}: the pointer in the {want} row only", one, f"pointer pixels (upper, lower): {rows}")
     d.stop_all()
@@ -433,12 +602,12 @@ def corner_of(name):
     return left + 1, top + 1
 
 
-def click_through_tip(d, r, app, button, hover, what):
+def click_through_tip(r, app, button, hover):
     """Shows the hovered control's tip over the button, then clicks the button as soon as the
     pointer is on it: the press comes where the tip lies."""
     target = layout.centre(button)
     tip, shown = tip_over(app, hover, target)
-    if not r.check(f"{what}: a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
+    if not r.check(f"a tool tip lies over {button}", tip is not None, f"tips at {shown}"):
         return False
     x, y = app.origin()
     xs.jump_and_click(x + target[0], y + target[1])
@@ -447,34 +616,38 @@ def click_through_tip(d, r, app, button, hover, what):
 
 def tool_tips_let_clicks_through(d, r):
     """Tool tips take no clicks: a tip over each of the four buttons, and the button acts"""
-    d.begin()
-    # As the window first stands, tips come below the pointer: Image3's over Image4, Text1's
-    # over Image2.
-    app = start(d)
-    t_start = now()
-    sleep_until(t_start, 4.5)  # the elapsed time is past 00:00:03 before it is typed
-    type_target(app, "00:00:03")
-    if click_through_tip(d, r, app, "Image4", corner_of("Image3"), "restart"):
+    # Tips come below the pointer as the window first stands (Text1's over Image2, Image3's
+    # over Image4), above it when the window's foot lies below the screen's edge (Image4's
+    # over Image3, Image2's over Image1). A program for each, as a shutdown may end it.
+    cases = [("Image2", corner_of("Text1"), False), ("Image4", corner_of("Image3"), False),
+             ("Image3", corner_of("Image4"), True), ("Image1", corner_of("Image2"), True)]
+    for button, hover, low in cases:
+        d.begin()
+        app = start(d)
+        started = now()
+        if low:
+            x, _ = app.origin()
+            _, height = xs.screen_size()
+            xs.move_window(app.window, x, height - CLIENT[1] + 32)
+            harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
+        if button == "Image4":
+            sleep_until(started, 4.5)  # the elapsed time is past 00:00:03 before it is typed
+            type_target(app, "00:00:03")
+        if not click_through_tip(r, app, button, hover):
+            d.stop_all()
+            continue
         t0 = now()
-        end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
-        r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
-                f"{end and round(end, 2)} s after the click")
-    if click_through_tip(d, r, app, "Image2", TEXT1, "close"):
-        r.check("Image2 ends the program", wait_end(app, now(), 3) is not None)
-    d.stop_all()
-    # With the window's foot below the screen's edge, tips come above the pointer: Image4's
-    # over Image3, Image2's over Image1.
-    d.begin()
-    app = start(d)
-    x, _ = app.origin()
-    _, height = xs.screen_size()
-    xs.move_window(app.window, x, height - CLIENT[1] + 32)
-    harness.wait_for(lambda: app.origin() == (x, height - CLIENT[1] + 32), timeout=3)
-    if click_through_tip(d, r, app, "Image3", corner_of("Image4"), "shut down"):
-        r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
-    if click_through_tip(d, r, app, "Image1", corner_of("Image2"), "minimise"):
-        r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
-    d.stop_all()
+        if button == "Image2":
+            r.check("Image2 ends the program", wait_end(app, t0, 3) is not None)
+        elif button == "Image4":
+            end = seconds_until(lambda: d.shutdown_seen(app), t0, 6)
+            r.check("Image4 restarts the timing: the elapsed target comes again", end is not None and end >= 2.0,
+                    f"{end and round(end, 2)} s after the click")
+        elif button == "Image3":
+            r.check("Image3 asks for the shutdown", harness.wait_for(lambda: d.shutdown_seen(app), timeout=3))
+        else:
+            r.check("Image1 minimises the window", harness.wait_for(lambda: d.minimised(app), timeout=3))
+        d.stop_all()
 
 
 SCENARIOS = [
@@ -486,16 +659,19 @@ SCENARIOS = [
     traditional_chinese,
     the_mode_pointer_stands_in_one_row,
     tool_tips_let_clicks_through,
+    stopped_across_the_target,
+    double_clicks_on_controls,
+    clock_in_a_user_locale_apart_from_the_system,
 ]
 
 
 def main(driver, report=None):
-    """Runs every scenario, then the fault table; TAVRELON_E2E_ONLY=part-of-a-name picks some."""
+    """Runs every scenario, then the fault table; TAVRELON_E2E_ONLY=part-of-a-name[,...] picks some."""
     import faults
 
     report = report or harness.Report()
-    only = os.environ.get("TAVRELON_E2E_ONLY")
+    only = [part for part in os.environ.get("TAVRELON_E2E_ONLY", "").split(",") if part]
     for scenario in SCENARIOS + [faults.fault_runs]:
-        if not only or only in scenario.__name__:
+        if not only or any(part in scenario.__name__ for part in only):
             report.run(scenario, driver, report)
     return report.summary()

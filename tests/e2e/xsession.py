@@ -11,6 +11,7 @@ import ctypes
 import ctypes.util
 import os
 import re
+import select
 import subprocess
 import time
 
@@ -53,7 +54,9 @@ def start_server(work, size, dpi=None, first=41):
     for n in range(first, 100):
         if display_in_use(n):
             continue
-        args = ["Xvfb", f":{n}", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"]
+        # -noreset: the server keeps its state while no client is connected, between one
+        # program and the next.
+        args = ["Xvfb", f":{n}", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp", "-noreset"]
         if dpi:
             args += ["-dpi", str(dpi)]
         with open(os.path.join(work, "xvfb.log"), "w") as log:
@@ -71,6 +74,11 @@ def start_server(work, size, dpi=None, first=41):
 
 def windows_of_class(wm_class, visible_only=False):
     args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--class", wm_class]
+    return [int(w) for w in _run(*args, check=False).split()]
+
+
+def windows_of_pid(pid, visible_only=True):
+    args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--pid", str(pid)]
     return [int(w) for w in _run(*args, check=False).split()]
 
 
@@ -160,8 +168,21 @@ class MapEvents:
     def __enter__(self):
         self._xev = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True)
-        time.sleep(0.3)  # xev has selected its events
+        # xev has selected its events once it sees a window of the root come and go.
+        with _connection() as display:
+            root = _xlib.XDefaultRootWindow(display)
+            for _ in range(100):
+                probe = _xlib.XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0)
+                _xlib.XDestroyWindow(display, probe)
+                _xlib.XFlush(display)
+                line = self._read_line(0.1)
+                if line is not None:
+                    break
         return self
+
+    def _read_line(self, timeout):
+        ready, _, _ = select.select([self._xev.stdout], [], [], timeout)
+        return self._xev.stdout.readline() if ready else None
 
     def __exit__(self, *exc):
         self._xev.terminate()
@@ -186,6 +207,12 @@ _xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_
                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
 _xlib.XInternAtom.restype = ctypes.c_ulong
 _xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+_xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+_xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+_xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _xlib.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
                                      ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
@@ -227,15 +254,18 @@ def move_pointer(x, y):
     time.sleep(0.05)
 
 
-def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08):
-    """Presses held as briefly as a hand holds them (xdotool's own click holds for no time)."""
+def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08, last_hold=None):
+    """Presses held as briefly as a hand holds them (xdotool's own click holds for no time);
+    last_hold: how long the last press is held. One xdotool run makes every press, so that
+    the gaps between them do not grow with the time a busy machine takes to start it."""
     move_pointer(x, y)
+    steps = []
     for i in range(repeat):
         if i:
-            time.sleep(gap)
-        _run("xdotool", "mousedown", str(button))
-        time.sleep(hold)
-        _run("xdotool", "mouseup", str(button))
+            steps += ["sleep", str(gap)]
+        held = last_hold if last_hold is not None and i == repeat - 1 else hold
+        steps += ["mousedown", str(button), "sleep", str(held), "mouseup", str(button)]
+    _run("xdotool", *steps)
 
 
 def press_and_drag(x, y, dx, dy, steps=10, button=1):
@@ -280,6 +310,31 @@ class Clipboard:
 
     def __exit__(self, *exc):
         self._owner.terminate()
+        self._owner.wait()
+
+
+class Placeholder:
+    """Holds a text of its own on the clipboard while the block runs, until another owner
+    takes the clipboard over; replaced() is then what the new owner hands over."""
+
+    TEXT = "placeholder of the end-to-end tests"
+
+    def __enter__(self):
+        # xclip serves the text until another owner takes the clipboard, then ends.
+        self._owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+        self._owner.stdin.write(self.TEXT)
+        self._owner.stdin.close()
+        harness.wait_for(lambda: clipboard_text(timeout=1) == self.TEXT, timeout=5)
+        return self
+
+    def replaced(self):
+        text = clipboard_text()
+        return text if text not in (None, self.TEXT) else None
+
+    def __exit__(self, *exc):
+        if self._owner.poll() is None:
+            self._owner.terminate()
         self._owner.wait()
 
 
@@ -367,12 +422,13 @@ def tip_windows():
     manager does not place: tool tips and the like."""
     boxes = []
     for w in re.findall(r"^\s+(0x[0-9a-f]+)", _run("xwininfo", "-root", "-children"), re.M):
-        info = _run("xwininfo", "-id", w, check=False)
+        info = _run("xwininfo", "-id", w, check=False)  # empty when the window has gone since
         if "IsViewable" not in info or "Override Redirect State: yes" not in info:
             continue
-        g = geometry(int(w, 16))
-        if g["width"] > 1 and g["height"] > 1:
-            boxes.append((g["x"], g["y"], g["width"], g["height"]))
+        x, y, width, height = (int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+                               for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        if width > 1 and height > 1:
+            boxes.append((x, y, width, height))
     return boxes
 
 

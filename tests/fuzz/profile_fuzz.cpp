@@ -1,4 +1,5 @@
 // The settings reader on arbitrary files, names and buffer sizes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,5 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char> buffer(buffer_size, '\x7f');
   const std::uint32_t count = platform::read_profile_string(file, section, key, "", buffer);
   if (count >= buffer_size || buffer[count] != '\0') std::abort();
+  // Read in pieces of a size the input picks, runs of zeros as holes: the same answer.
+  platform::ProfileScan scan(section, key, buffer_size - 1);
+  const std::size_t piece = 1 + data[0] % 7;
+  for (std::size_t at = 0; at < file.size();) {
+    if (file[at] == '\0') {
+      const std::size_t end = std::min(file.find_first_not_of('\0', at), file.size());
+      scan.feed_zeros(end - at);
+      at = end;
+    } else {
+      scan.feed(file.substr(at, piece));
+      at += piece;
+    }
+  }
+  std::vector<char> pieces(buffer_size, '\x7f');
+  const std::uint32_t again = platform::store_profile_value(scan.finish(), "", pieces);
+  if (again != count || std::memcmp(pieces.data(), buffer.data(), count + 1) != 0) std::abort();
   return 0;
 }

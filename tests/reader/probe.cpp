@@ -12,6 +12,7 @@
 #include <vector>
 
 #ifdef PROBE_OWN_READER
+#include <cstdint>
 #include <span>
 
 #include "platform/common/profile.h"
@@ -39,10 +40,15 @@ int g_code_page = 0;  // of the system whose reader the own one stands in for
 
 unsigned read_value(const std::string& file, const std::string& section, const std::string& key, char* buffer) {
 #ifdef PROBE_OWN_READER
-  const std::optional<std::string> bytes = platform::posix::read_regular_file(file);
-  std::optional<std::string_view> view;
-  if (bytes) view = *bytes;
-  return platform::read_profile_string(view, section, key, "", std::span<char>(buffer, kBuffer), g_code_page);
+  // As the Linux program reads: in pieces, holes as counts of zeros.
+  platform::ProfileScan scan(section, key, kBuffer - 1);
+  std::optional<std::string> value;
+  if (platform::posix::read_file_pieces(
+          file, [&](std::string_view bytes) { return scan.feed(bytes); },
+          [&](std::uint64_t zeros) { return scan.feed_zeros(zeros); })) {
+    value = scan.finish();
+  }
+  return platform::store_profile_value(value, "", std::span<char>(buffer, kBuffer), g_code_page);
 #else
   return GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer, kBuffer, file.c_str());
 #endif

@@ -13,6 +13,10 @@
 #include "platform/owned.h"
 #include "ui/layout.h"
 
+// The C library (2.36) leaks the list it makes of LOCPATH at each newlocale: not this code's,
+// so the leak checker of the sanitizer build passes over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace platform::linux_desktop {
 namespace {
 
@@ -65,10 +69,15 @@ TEST(ClockText, WritesEachConversionAsTheCLibraryWould) {
     int h, m, s;
     const char* text;
   } cases[] = {
-      {"%H:%M:%S", 0, 5, 9, "00:05:09"},         {"%k:%M:%S", 7, 5, 9, " 7:05:09"},
-      {"%I:%M:%S %p", 0, 0, 0, "12:00:00 AM"},   {"%I:%M:%S %p", 12, 0, 0, "12:00:00 PM"},
-      {"%l:%M:%S %P", 13, 30, 5, " 1:30:05 pm"}, {"%-I:%M:%S %#p", 23, 59, 59, "11:59:59 pm"},
-      {"%_H|%0k|%3S", 9, 0, 4, " 9|09|004"},     {"%H%%%M", 1, 2, 3, "01%02"},
+      {"%H:%M:%S", 0, 5, 9, "00:05:09"},
+      {"%k:%M:%S", 7, 5, 9, " 7:05:09"},
+      {"%I:%M:%S %p", 0, 0, 0, "12:00:00 AM"},
+      {"%I:%M:%S %p", 12, 0, 0, "12:00:00 PM"},
+      {"%l:%M:%S %P", 13, 30, 5, " 1:30:05 pm"},
+      {"%-I:%M:%S %#p", 23, 59, 59, "11:59:59 pm"},
+      {"%_H|%0k|%3S", 9, 0, 4, " 9|09|004"},
+      {"%H%%%M", 1, 2, 3, "01%02"},
+      {"%99999999999S", 0, 0, 1, "00000000000000000000000000000001"},
   };
   for (const auto& c : cases) EXPECT_EQ(clock_text(c.format, p, c.h, c.m, c.s), c.text) << c.format;
 }

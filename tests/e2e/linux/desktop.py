@@ -1,6 +1,7 @@
 """Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): the caption
 in the properties that window lists read, the desktop's scale (Xft.dpi), and the clock in a
-locale whose own time format is no time a user can type.
+locale whose own time format is no time a user can type, and in a time locale apart from the
+system's.
 """
 
 import calendar
@@ -197,8 +198,27 @@ def clock_mode_in_malay(d, r):
     d.stop_all()
 
 
+def clock_in_a_time_locale_apart_from_the_system(d, r):
+    """Clock mode with the system in en_US and the time in zh_TW: the clock's own marks match"""
+    d.begin()
+    # The code page is the system's, 1252, which lacks 時 分 秒: the clock text stays Unicode.
+    env = {"LC_ALL": "", "LANG": "en_US.UTF-8", "LC_TIME": "zh_TW.UTF-8"}
+    app = sc.start(d, "en_US.UTF-8", env=env)
+    app.click(sc.LABEL2_MODE)
+    t0 = now()
+    target, _ = sc.clock_target(d, "zh_TW.UTF-8", 5)  # its second begins between 4 and 5 s from t0
+    with xs.Clipboard(d.work, target):
+        app.click(sc.TEXT1)
+        xs.key("End", "shift+Home", "ctrl+v")
+        typed = harness.wait_for(lambda: sc.copy_text1(app) == target, timeout=3, step=0.2)
+    r.check(f"the target is pasted as the clock writes it ({target})", typed)
+    sc.check_shutdown_between(r, d, app, t0, 3.9, 7.0, "clock in zh_TW")
+    d.stop_all()
+
+
 SCENARIOS = [
     caption_for_window_lists,
     the_desktops_scale,
     clock_mode_in_malay,
+    clock_in_a_time_locale_apart_from_the_system,
 ]

@@ -33,9 +33,11 @@ class LinuxDriver(driver_base.Driver):
         super().__init__(build, work)
         self.screenshot_path = screenshot
         self.launched = []
+        self.logs = {}
         # Xvfb's own resolution, 100 dpi, and no desktop resources (no Xft.dpi): the program
         # lays itself out at 96 dpi all the same. The desktop's scale is tried in desktop.py.
-        xs.start_server(work, (1280, 1024), first=60)
+        # The screen has room for every fault start.
+        xs.start_server(work, (1600, 1200), first=60)
         with open(os.path.join(work, "openbox.log"), "w") as log:
             harness.spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
         if not harness.wait_for(xs.window_manager_runs, timeout=10):
@@ -43,32 +45,52 @@ class LinuxDriver(driver_base.Driver):
         self._start_bus()
 
     def _start_bus(self):
-        log = open(os.path.join(self.work, "bus.log"), "w")
+        address, self.record, _ = self.private_bus("")
+        os.environ["DBUS_SYSTEM_BUS_ADDRESS"] = address
+        os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+
+    def private_bus(self, name):
+        """A private bus with a stand-in logind of its own: its address, the stand-in's record
+        file and the bus daemon's process (ending it takes the bus away)."""
+        suffix = f"-{name}" if name else ""
+        log = open(os.path.join(self.work, f"bus{suffix}.log"), "w")
         bus = harness.spawn(["dbus-daemon", f"--config-file={HERE}/bus.conf", "--nofork", "--print-address=1"],
                             stdout=subprocess.PIPE, stderr=log, text=True)
         address = bus.stdout.readline().strip()
         if not address.startswith("unix:") or any(real in address for real in REAL_SYSTEM_BUS):
             harness.fail_setup(f"refusing to run: the program would reach the real system bus ({address!r})")
-        os.environ["DBUS_SYSTEM_BUS_ADDRESS"] = address
-        os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.record = os.path.join(self.work, "power-offs.txt")
-        with open(os.path.join(self.work, "logind.log"), "w") as log:
-            harness.spawn([PY, os.path.join(HERE, "logind_stub.py"), address, self.record], stderr=log)
-        if not harness.wait_for(lambda: os.path.exists(self.record + ".ready"), timeout=10):
-            harness.fail_setup("the stand-in logind did not start: " + open(os.path.join(self.work, "logind.log")).read())
+        record = os.path.join(self.work, f"power-offs{suffix}.txt")
+        logind_log = os.path.join(self.work, f"logind{suffix}.log")
+        with open(logind_log, "w") as log:
+            harness.spawn([PY, os.path.join(HERE, "logind_stub.py"), address, record], stderr=log)
+        if not harness.wait_for(lambda: os.path.exists(record + ".ready"), timeout=10):
+            harness.fail_setup("the stand-in logind did not start: " + open(logind_log).read())
+        return address, record, bus
 
     # --- The program ---
 
-    def launch(self, directory, locale, env=None):
+    def launch(self, directory, locale, env=None, program=None, cwd=None, wrap=(), run=None):
+        """Also, for the fault table: the program's path as given (relative to cwd), another
+        start directory, commands that wrap the start (run as root, before the user is set), and
+        `run`, the command line that starts the program instead of its path."""
         address = (env or {}).get("DBUS_SYSTEM_BUS_ADDRESS", os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         assert not any(real in address for real in REAL_SYSTEM_BUS), "private bus only"
         full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener())
         full.update(env or {})  # a case's own, the zone among them
-        with open(os.path.join(self.work, "program.log"), "a") as log:
-            process = harness.spawn(self.user + [os.path.join(directory, self.program)], env=full, cwd=directory,
+        command = run or [program or os.path.join(directory, self.program)]
+        # Each program's output on its own: the messages it writes are checked.
+        log_path = os.path.join(self.work, f"program-{len(self.logs)}.log")
+        with open(log_path, "a") as log:
+            process = harness.spawn(list(wrap) + self.user + command, env=full, cwd=cwd or directory,
                                     stdout=log, stderr=subprocess.STDOUT)
+        self.logs[process.pid] = log_path
         self.launched.append(process)
         return process
+
+    def output_of(self, app):
+        """What the program has written on stdout and stderr so far."""
+        with open(self.logs[app.process.pid], errors="replace") as f:
+            return f.read()
 
     def _windows(self, process, visible_only):
         return [w for w in xs.windows_of_class("tavrelon", visible_only=visible_only)
@@ -105,6 +127,41 @@ class LinuxDriver(driver_base.Driver):
         """When the callers with an unanswered request went away (monotonic seconds)."""
         return [float(line.split()[0]) for line in self._lines(self.record + ".dropped")]
 
+    def slow_answers(self):
+        """What the stand-in found when it answered a slow request: "answered" or "caller gone"."""
+        return self._lines(self.record + ".slow")
+
+    def alerts(self, app):
+        return alerts_of(app)
+
+    def message_shows(self, window, caption, text):
+        """Whether the message window shows `text`: its pixels against those of the same
+        message shown by tavrelon_message_probe, which is built from the program's own code."""
+        probe = os.path.join(self.build, "tavrelon_message_probe")
+        if not os.path.exists(probe):
+            return False
+        mine = self._message_pixels(window)
+        before = set(visible_named_windows())
+        process = harness.spawn([probe, caption, text], env=dict(os.environ, LC_ALL="en_US.UTF-8"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            found = harness.wait_for(lambda: [w for w in visible_named_windows() if w not in before
+                                              and xs.property_string(w, "WM_NAME") == caption], timeout=5)
+            return bool(found) and self._message_pixels(found[0]) == mine
+        finally:
+            process.kill()
+            process.wait()
+
+    def _message_pixels(self, window):
+        # Moved into the screen's corner, whole and clear of the programs' windows.
+        subprocess.run(["xdotool", "windowmove", str(window), "0", "0"], check=False)
+        harness.wait_for(lambda: xs.geometry(window)["y"] < 40, timeout=2)
+        time.sleep(0.3)
+        g = xs.geometry(window)
+        shot = xs.screenshot(os.path.join(self.work, "message.png"))
+        # Without the row of the button, whose focus frame comes and goes with the focus.
+        return xs.region_of(shot, g["x"], g["y"], g["width"], g["height"] - 40).tobytes(), (g["width"], g["height"])
+
     def _lines(self, path):
         try:
             with open(path) as f:
@@ -124,11 +181,18 @@ class LinuxDriver(driver_base.Driver):
         made = self.requests()[self.base:]
         r.check("one PowerOff request, not interactive", made == ["PowerOff interactive=false"], f"{made}")
         r.check("the program lives on under the stand-in", app.alive())
+        time.sleep(0.5)
+        r.check("a granted request shows no message", not alerts_of(app), f"{alerts_of(app)}")
+        r.check("and writes none", "not shut down" not in self.output_of(app), self.output_of(app)[-300:])
 
-    def clock_ahead(self, locale, seconds):
+    def clock_at(self, locale, second):
         env = dict(os.environ, LC_ALL=locale, TZ="UTC")
-        return subprocess.run(["date", "-d", f"@{int(time.time() + seconds)}", "+%X"], env=env, capture_output=True,
-                              text=True, check=True).stdout.strip()
+        return subprocess.run(["date", "-d", f"@{second}", "+%X"], env=env, capture_output=True, encoding="utf-8",
+                              check=True).stdout.strip()
+
+    def user_locale_env(self, system, user):
+        # The program formats the clock in LC_TIME's locale and takes the rest from LANG.
+        return {"LC_ALL": "", "LANG": system, "LC_TIME": user}
 
     def minimised(self, app):
         hidden = "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or "")
@@ -139,6 +203,9 @@ class LinuxDriver(driver_base.Driver):
 
     def text1(self, app):
         return sc.copy_text1(app)
+
+    def clipboard_holds(self, length):
+        return True  # FLTK asks the X clipboard's owner at the paste
 
     def text1_length(self, app):
         return None  # only the clipboard tells it
@@ -151,9 +218,19 @@ class LinuxDriver(driver_base.Driver):
             sc.save_screenshot(app, panel, self.screenshot_path)
 
 
+def visible_named_windows():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True)
+    return [int(w) for w in found.stdout.split()]
+
+
+def alerts_of(app):
+    """The viewable windows that are transient for the program's window: its messages."""
+    return [w for w in visible_named_windows() if xs.property_cardinals(w, "WM_TRANSIENT_FOR") == [app.window]]
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
-    harness.ensure_locales(["en_US", "zh_CN", "zh_TW", "ms_MY"])
+    harness.ensure_locales(["en_US", "zh_CN", "zh_TW", "ms_MY", "ja_JP"])
     work = harness.work_folder("tavrelon-linux-e2e.")
     driver = LinuxDriver(build, work, sys.argv[2] if len(sys.argv) > 2 else None)
     sc.SCENARIOS.extend(desktop.SCENARIOS)  # the Linux desktop's own, after the shared ones

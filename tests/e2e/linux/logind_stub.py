@@ -5,7 +5,9 @@ How it answers is read from RECORD_FILE.answer at each call: "refuse" refuses th
 polkit does for a user who may not power the machine off ("... refused" on the line);
 "never" leaves it unanswered ("... unanswered"), and records in RECORD_FILE.dropped one line
 each time a caller with an unanswered call goes away: the monotonic clock's seconds, then the
-caller's name. Anything else answers.
+caller's name. "err" answers with an error other than a refusal. "slow" answers after 8 s,
+as a slow polkit may, if the caller is still connected then, and writes in
+RECORD_FILE.slow one line: "answered" or "caller gone". Anything else answers.
 Usage: logind_stub.py BUS_ADDRESS RECORD_FILE
 """
 
@@ -42,15 +44,29 @@ class Manager(dbus.service.Object):
                          async_callbacks=("reply", "error"))
     def PowerOff(self, interactive, sender, reply, error):
         answer = self._answer()
-        outcome = {"refuse": " refused", "never": " unanswered"}.get(answer, "")
+        outcome = {"refuse": " refused", "never": " unanswered", "err": " failed", "slow": " slow"}.get(answer, "")
         self._write(self.record, f"PowerOff interactive={'true' if interactive else 'false'}{outcome}")
         if answer == "refuse":
             error(dbus.exceptions.DBusException("Access denied", name="org.freedesktop.DBus.Error.AccessDenied"))
+        elif answer == "err":
+            error(dbus.exceptions.DBusException("The stand-in could not power off",
+                                                name="org.freedesktop.DBus.Error.Failed"))
+        elif answer == "slow":
+            self.unanswered.append((reply, error))
+            GLib.timeout_add(8000, self._answer_late, sender, reply)
         elif answer == "never":
             self.unanswered.append((reply, error))
             self._watch(sender)
         else:
             reply()
+
+    def _answer_late(self, sender, reply):
+        # A caller that has gone is refused by the real logind; this one only notes it.
+        present = self.bus.name_has_owner(sender)
+        self._write(self.record + ".slow", "answered" if present else "caller gone")
+        if present:
+            reply()
+        return False
 
     def _watch(self, sender):
         def owner_changed(owner):

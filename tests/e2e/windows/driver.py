@@ -65,7 +65,8 @@ class WineDriver(driver_base.Driver):
 
     def probe(self, *args, locale="en_US.UTF-8"):
         result = subprocess.run(self.user + ["wine", self.probe_exe, *map(str, args)], cwd=self.work,
-                                env=dict(self.env, LC_ALL=locale), capture_output=True, text=True, timeout=60)
+                                env=dict(self.env, LC_ALL=locale), capture_output=True, encoding="utf-8",
+                                errors="replace", timeout=60)
         return result.stdout.replace("\r", "")
 
     def probe_state(self, app, anywhere=False):
@@ -109,7 +110,7 @@ class WineDriver(driver_base.Driver):
 
     def launch(self, directory, locale, env=None):
         with open(os.path.join(self.work, "program.log"), "a") as log:
-            env = dict(env or {}, LC_ALL=locale, PATH=self.path_with_opener())
+            env = dict({"LC_ALL": locale, "PATH": self.path_with_opener()}, **(env or {}))
             process = self.wine([self.program], cwd=directory, env=env, stdout=log, stderr=subprocess.STDOUT)
         self.launched.append(process)
         return process
@@ -160,8 +161,14 @@ class WineDriver(driver_base.Driver):
     def requests(self):
         return []  # Wine ends the prefix; nothing stands in for a service to record them
 
-    def clock_ahead(self, locale, seconds):
-        return self.probe("clock", seconds, locale=locale).strip()
+    def clock_at(self, locale, second):
+        return self.probe("clock", second, locale=locale).strip()
+
+    def user_locale_env(self, system, user):
+        # Wine takes the system's locale (the code page) from LC_CTYPE and the user's from
+        # LC_MESSAGES; it writes its registry's Control Panel\International over from them
+        # at each start, so values put there do not hold.
+        return {"LC_ALL": "", "LANG": system, "LC_CTYPE": system, "LC_MESSAGES": user}
 
     def minimised(self, app):
         # Without a window manager Wine leaves a minimised window on the X screen, and moves
@@ -174,6 +181,10 @@ class WineDriver(driver_base.Driver):
 
     def text1(self, app):
         return self.probe_state(app).get("text")
+
+    def clipboard_holds(self, length):
+        # Asking for the text makes Wine fetch it from the X clipboard's owner, if it has not.
+        return self.probe("clipboard").strip() == f"length={length}"
 
     def text1_length(self, app):
         length = self.probe_state(app).get("length")

@@ -1,6 +1,9 @@
 // A small helper that the end-to-end tests run in the program's Wine prefix:
-//   probe clock N      the time of day N seconds ahead, formatted as the program formats it
-//   probe state [X Y]  the program's windows, the text of its edit box and where the focus is;
+//   probe clock S      the time of day at S seconds after 1970-01-01 UTC, formatted as the
+//                      program formats it, in UTF-8
+//   probe locale       the user's and the system's locale and the system's code page
+//   probe clipboard    the length of the text on the clipboard
+//   probe state [X Y]  the program's windows, the whole text of its edit box and where the focus is;
 //                      with X Y, of the shown windows the one whose top-left corner is there
 //   probe shutdown     the forced shutdown request, as the program makes it
 //   probe sleep N      another program of the prefix, which lives N seconds unless ended
@@ -9,33 +12,60 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
 
-int clock_ahead(int seconds) {
-  SYSTEMTIME now{};
-  ::GetLocalTime(&now);
-  FILETIME file{};
-  ::SystemTimeToFileTime(&now, &file);
+std::string utf8(const wchar_t* text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(size - 1));
+  return out;
+}
+
+// 100-nanosecond intervals between 1601-01-01, where file times count from, and 1970-01-01.
+constexpr ULONGLONG kEpochInFileTime = 116'444'736'000'000'000ULL;
+
+int clock_at(long long second) {
   ULARGE_INTEGER ticks{};
-  ticks.LowPart = file.dwLowDateTime;
-  ticks.HighPart = file.dwHighDateTime;
-  ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10'000'000ULL;
-  file.dwLowDateTime = ticks.LowPart;
-  file.dwHighDateTime = ticks.HighPart;
-  SYSTEMTIME ahead{};
-  ::FileTimeToSystemTime(&file, &ahead);
-  char text[128] = {};
-  ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &ahead, nullptr, text, sizeof text);
-  std::printf("%s\n", text);
+  ticks.QuadPart = static_cast<ULONGLONG>(second) * 10'000'000ULL + kEpochInFileTime;
+  const FILETIME file{ticks.LowPart, ticks.HighPart};
+  SYSTEMTIME universal{};
+  SYSTEMTIME local{};
+  ::FileTimeToSystemTime(&file, &universal);
+  ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+  wchar_t text[128] = {};
+  ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &local, nullptr, text, 128);
+  std::printf("%s\n", utf8(text).c_str());
   return 0;
 }
 
-std::string utf8(const wchar_t* text) {
-  char out[1024] = {};
-  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
-  return out;
+// The length of the text on the system's clipboard, as a program pastes it; -1 for none.
+int clipboard() {
+  long long length = -1;
+  if (::OpenClipboard(nullptr)) {
+    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+        length = static_cast<long long>(std::wcslen(text));
+        ::GlobalUnlock(data);
+      }
+    }
+    ::CloseClipboard();
+  }
+  std::printf("length=%lld\n", length);
+  return 0;
+}
+
+int locale() {
+  wchar_t user[LOCALE_NAME_MAX_LENGTH] = {};
+  wchar_t system[LOCALE_NAME_MAX_LENGTH] = {};
+  ::GetUserDefaultLocaleName(user, LOCALE_NAME_MAX_LENGTH);
+  ::GetSystemDefaultLocaleName(system, LOCALE_NAME_MAX_LENGTH);
+  std::printf("user=%s\nsystem=%s\nacp=%u\n", utf8(user).c_str(), utf8(system).c_str(), ::GetACP());
+  return 0;
 }
 
 struct Forms {
@@ -76,10 +106,11 @@ int state(const Forms& forms) {
   if (forms.shown == nullptr) return 1;
   std::printf("iconic=%d\n", ::IsIconic(forms.shown) ? 1 : 0);
   if (const HWND edit = ::FindWindowExW(forms.shown, nullptr, L"Edit", nullptr)) {
-    wchar_t text[512] = {};
-    ::SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    std::printf("text=%s\n", utf8(text).c_str());
-    std::printf("length=%lld\n", static_cast<long long>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)));
+    const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SendMessageW(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    std::printf("text=%s\n", utf8(text.c_str()).c_str());
+    std::printf("length=%lld\n", static_cast<long long>(length));
   }
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -101,7 +132,9 @@ int state(const Forms& forms) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const int number = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (command == "clock") return clock_ahead(number);
+  if (command == "clock") return clock_at(argc > 2 ? std::atoll(argv[2]) : 0);
+  if (command == "locale") return locale();
+  if (command == "clipboard") return clipboard();
   if (command == "state") return state(find_forms(argc, argv));
   if (command == "shutdown") {
     ::ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0);
@@ -114,6 +147,6 @@ int main(int argc, char** argv) {
     ::Sleep(static_cast<DWORD>(number) * 1000);
     return 0;
   }
-  std::fprintf(stderr, "usage: probe clock N | state [X Y] | shutdown | sleep N\n");
+  std::fprintf(stderr, "usage: probe clock S | locale | clipboard | state [X Y] | shutdown | sleep N\n");
   return 2;
 }
