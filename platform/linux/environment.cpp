@@ -19,26 +19,13 @@
 #include "platform/backend.h"
 #include "platform/linux/path.h"
 #include "platform/linux/program_directory.h"
+#include "platform/posix/file.h"
 
 namespace platform {
 
 namespace linux_desktop {
 
 namespace {
-
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::optional<std::string> read_link(const char* path) {
   std::vector<char> buffer(4096);
@@ -96,7 +83,7 @@ int find_first_segment(dl_phdr_info* info, std::size_t, void* out) {
 // Whether the file at `path` is the running program: the same file as the kernel's link to
 // it where there is one, else the same bytes as its first segment in memory.
 bool is_running_file(const std::string& path, const struct stat* self) {
-  const ScopedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const posix::OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (self != nullptr) return info.st_dev == self->st_dev && info.st_ino == self->st_ino;

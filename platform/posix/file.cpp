@@ -13,19 +13,6 @@ namespace platform::posix {
 namespace {
 
 // Owns a file descriptor.
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Opened without waiting: a FIFO without a writer would block open() until one comes, and a
 // socket cannot be opened at all. Kept only when it is a regular file.
@@ -57,7 +44,7 @@ off_t data_at(int fd, off_t from, off_t size) {
 bool read_file_pieces(const std::string& path, const std::function<bool(std::string_view)>& bytes,
                       const std::function<bool(std::uint64_t)>& zeros) {
   struct stat info {};
-  const ScopedFd fd(open_regular(path, info));
+  const OwnedFd fd(open_regular(path, info));
   if (fd.get() < 0) return false;
   std::vector<char> chunk(64 * 1024);
   const off_t size = info.st_size;
@@ -104,8 +91,10 @@ std::optional<std::string> read_regular_file(const std::string& path) {
 
 bool is_readable_regular_file(const std::string& path) {
   struct stat info {};
-  const ScopedFd fd(open_regular(path, info));
+  const OwnedFd fd(open_regular(path, info));
   return fd.get() >= 0;
 }
+
+void close_fd(int fd) { ::close(fd); }
 
 }  // namespace platform::posix

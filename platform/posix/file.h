@@ -10,7 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/owned.h"
+
 namespace platform::posix {
+
+void close_fd(int fd);
+// Owns a file descriptor; -1 holds none.
+using OwnedFd = Owned<int, close_fd, -1>;
 
 // Reads a regular file in pieces, in order: its bytes, and each hole of a sparse file as a
 // count of zero bytes, so that a file of any size costs what its data costs. Either call

@@ -13,30 +13,19 @@
 #include "platform/backend.h"
 #include "platform/form_rules.h"
 #include "platform/linux/program_directory.h"
+#include "platform/owned.h"
 #include "platform/posix/file.h"
 
 namespace platform {
 
 namespace {
 
-// Owns a fontconfig font set.
-class ScopedFontSet {
- public:
-  ScopedFontSet() : set_(FcFontSetCreate()) {}
-  ScopedFontSet(const ScopedFontSet&) = delete;
-  ScopedFontSet& operator=(const ScopedFontSet&) = delete;
-  ~ScopedFontSet() {
-    if (set_ != nullptr) FcFontSetDestroy(set_);
-  }
-  FcFontSet* get() const { return set_; }
-
- private:
-  FcFontSet* set_;
-};
+void destroy_font_set(FcFontSet* set) { FcFontSetDestroy(set); }
+using ScopedFontSet = Owned<FcFontSet*, destroy_font_set>;
 
 // The number of faces in a font file, 0 when it holds none or cannot be read.
 int faces_in(const std::string& path) {
-  const ScopedFontSet set;
+  const ScopedFontSet set(FcFontSetCreate());
   if (set.get() == nullptr) return 0;
   const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
   if (!FcFileScan(set.get(), nullptr, nullptr, nullptr, file, FcTrue)) return 0;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/owned.h"
+
 namespace platform::x11 {
 
 namespace {
@@ -21,20 +23,8 @@ struct Transfer {
 Transfer g_transfer;
 
 // Owns what XGetWindowProperty returns.
-class PropertyData {
- public:
-  PropertyData() = default;
-  PropertyData(const PropertyData&) = delete;
-  PropertyData& operator=(const PropertyData&) = delete;
-  ~PropertyData() {
-    if (data_ != nullptr) XFree(data_);
-  }
-  unsigned char** out() { return &data_; }
-  const char* text() const { return reinterpret_cast<const char*>(data_); }
-
- private:
-  unsigned char* data_ = nullptr;
-};
+void x_free(unsigned char* memory) { XFree(memory); }
+using PropertyData = Owned<unsigned char*, x_free>;
 
 Atom incr_atom() {
   static const Atom atom = XInternAtom(fl_display, "INCR", False);
@@ -86,7 +76,7 @@ void take_piece() {
     deliver(text);
     return;
   }
-  g_transfer.text.append(data.text(), count * static_cast<unsigned long>(format / 8));
+  g_transfer.text.append(reinterpret_cast<const char*>(data.get()), count * static_cast<unsigned long>(format / 8));
 }
 
 int on_event(void* native, void*) {

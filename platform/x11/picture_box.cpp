@@ -48,10 +48,9 @@ void free_gc(GC gc) { XFreeGC(fl_display, gc); }
 
 void free_pixmap(Fl_Offscreen pixmap) { fl_delete_offscreen(pixmap); }
 
-ScopedPixmap::ScopedPixmap(int width, int height)
-    : pixmap_(fl_create_offscreen(width > 0 ? width : 1, height > 0 ? height : 1)) {}
-
-ScopedPixmap::~ScopedPixmap() { fl_delete_offscreen(pixmap_); }
+Fl_Offscreen create_pixmap(int width, int height) {
+  return fl_create_offscreen(width > 0 ? width : 1, height > 0 ? height : 1);
+}
 
 PictureBoxWidget::PictureBoxWidget(WindowState& window, int control, const Rect& rect, float twips_per_pixel_y,
                                    int magnification)
@@ -62,7 +61,7 @@ PictureBoxWidget::PictureBoxWidget(WindowState& window, int control, const Rect&
       // The font at the magnified size: the text is drawn sharp, not enlarged.
       font_(screen_font(window.controls[control].layout->font, twips_per_pixel_y / static_cast<float>(magnification))),
       fore_(window.controls[control].layout->fore),
-      image_(w(), h()),
+      image_(create_pixmap(w(), h())),
       hdc_(g_next_hdc++) {
   contexts()[hdc_] = this;
   Fl::add_check(&PictureBoxWidget::paint_if_changed, this);

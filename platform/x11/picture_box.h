@@ -31,21 +31,10 @@
 
 namespace platform::x11 {
 
-// Owns an offscreen pixmap.
-class ScopedPixmap {
- public:
-  ScopedPixmap(int width, int height);
-  ScopedPixmap(const ScopedPixmap&) = delete;
-  ScopedPixmap& operator=(const ScopedPixmap&) = delete;
-  ~ScopedPixmap();
-  Fl_Offscreen get() const { return pixmap_; }
-
- private:
-  Fl_Offscreen pixmap_;
-};
-
 void free_gc(GC gc);
 void free_pixmap(Fl_Offscreen pixmap);
+// An offscreen image of at least one pixel each way.
+Fl_Offscreen create_pixmap(int width, int height);
 
 class PictureBoxWidget final : public Fl_Widget {
  public:
@@ -111,7 +100,7 @@ class PictureBoxWidget final : public Fl_Widget {
   int scale_;
   ScreenFont font_;
   Color fore_;
-  ScopedPixmap image_;
+  Owned<Fl_Offscreen, free_pixmap> image_;
   Hdc hdc_;
   Picture wanted_;  // cleared and drawn by the program
   Picture shown_;   // in the pixmap

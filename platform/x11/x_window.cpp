@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "platform/owned.h"
+
 #include "platform/x11/backend.h"
 #include "platform/x11/pictures.h"
 
@@ -28,21 +30,11 @@ constexpr long kSourceApplication = 1;
 
 Atom atom(const char* name) { return XInternAtom(display(), name, False); }
 
-// Owns memory that Xlib allocated.
+// Frees memory that Xlib allocated.
 template <typename T>
-class XFreeOnExit {
- public:
-  explicit XFreeOnExit(T* p) : p_(p) {}
-  XFreeOnExit(const XFreeOnExit&) = delete;
-  XFreeOnExit& operator=(const XFreeOnExit&) = delete;
-  ~XFreeOnExit() {
-    if (p_ != nullptr) XFree(p_);
-  }
-  T* get() const { return p_; }
-
- private:
-  T* p_;
-};
+void x_free(T* memory) {
+  XFree(memory);
+}
 
 void set_atoms(::Window window, const char* property, const std::vector<Atom>& values) {
   XChangeProperty(display(), window, atom(property), XA_ATOM, 32, PropModeReplace,
@@ -50,7 +42,7 @@ void set_atoms(::Window window, const char* property, const std::vector<Atom>& v
 }
 
 void set_size_and_position(::Window window, const TopLevel& t) {
-  const XFreeOnExit<XSizeHints> hints(XAllocSizeHints());
+  const Owned<XSizeHints*, x_free<XSizeHints>> hints(XAllocSizeHints());
   hints.get()->flags = PMinSize | PMaxSize | USPosition | PPosition | PWinGravity;
   hints.get()->x = t.x;
   hints.get()->y = t.y;
@@ -79,7 +71,7 @@ void set_class_and_process(::Window window) {
   Atom protocols[] = {atom("WM_DELETE_WINDOW")};
   XSetWMProtocols(display(), window, protocols, 1);
   set_atoms(window, "_NET_WM_WINDOW_TYPE", {atom("_NET_WM_WINDOW_TYPE_NORMAL")});
-  const XFreeOnExit<XWMHints> hints(XAllocWMHints());
+  const Owned<XWMHints*, x_free<XWMHints>> hints(XAllocWMHints());
   hints.get()->flags = InputHint | StateHint;
   hints.get()->input = True;
   hints.get()->initial_state = NormalState;
@@ -152,7 +144,7 @@ void set_names(::Window window, const std::string& utf8) {
   XTextProperty names{};
   // The standard style: STRING when Latin-1 holds the text, else COMPOUND_TEXT.
   const int status = Xutf8TextListToTextProperty(display(), list, 1, XStdICCTextStyle, &names);
-  const XFreeOnExit<unsigned char> value(names.value);
+  const Owned<unsigned char*, x_free<unsigned char>> value(names.value);
   if (status < 0 || names.value == nullptr) return;
   XSetWMName(display(), window, &names);
   XSetWMIconName(display(), window, &names);
