@@ -27,11 +27,7 @@ def icons():
 
 
 def main(argv):
-    out = argv[1] if len(argv) > 1 else DEFAULT_OUT
-    os.makedirs(out, exist_ok=True)
-    for name, data in sorted(icons().items()):
-        with open(os.path.join(out, name), 'wb') as f:
-            f.write(data)
+    winfiles.write_files(argv[1] if len(argv) > 1 else DEFAULT_OUT, icons())
     return 0
 
 

@@ -73,11 +73,7 @@ def pictures():
 
 
 def main(argv):
-    out = argv[1] if len(argv) > 1 else DEFAULT_OUT
-    os.makedirs(out, exist_ok=True)
-    for name, data in sorted(pictures().items()):
-        with open(os.path.join(out, name), 'wb') as f:
-            f.write(data)
+    winfiles.write_files(argv[1] if len(argv) > 1 else DEFAULT_OUT, pictures())
     return 0
 
 

@@ -6,6 +6,7 @@ Pillow images; colours of transparent pixels are written as black.
 """
 
 import io
+import os
 import struct
 
 from PIL import Image
@@ -185,3 +186,11 @@ def quantise(image, colours=255):
     out = Image.new('RGBA', image.size, (0, 0, 0, 0))
     out.paste(rgb, (0, 0), alpha)
     return out
+
+
+def write_files(out, files):
+    """Writes {name: bytes} into the folder out, which is made if need be."""
+    os.makedirs(out, exist_ok=True)
+    for name, data in sorted(files.items()):
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(data)
