@@ -14,8 +14,8 @@ namespace tavrelon::app {
 void DisplayTick(ui::Fshutdown& f) {
   const std::uint32_t now = platform::GetTickCount();
   const std::int32_t elapsed = timing::ElapsedAt(f.timing, now);
-  // The fast digit follows the counter itself, read at this moment.
-  timing::ElapsedText text = timing::FormatElapsed(elapsed, static_cast<std::int32_t>(platform::GetTickCount()));
+  // The fast digit follows the counter itself, at the same reading.
+  timing::ElapsedText text = timing::FormatElapsed(elapsed, static_cast<std::int32_t>(now));
   if (text.hms) {
     f.timing.ElapsedHms = std::move(*text.hms);
     f.timing.ElapsedSeconds = text.seconds;
@@ -29,12 +29,13 @@ void ShutdownCheck(ui::Fshutdown& f) {
   const shutdown::CheckState previous = f.check;
   const std::int64_t second = platform::wall_clock_second();
   f.check = {f.timing.ElapsedSeconds, second};
-  // A check that comes late also sees the seconds since the previous one of this run.
+  // A check that comes late also sees the seconds since the previous one of this run. The
+  // clock text is that of the same second, so that no second falls between two readings.
   const bool match = shutdown::ModeOf(f.mode_pointer.top()) == shutdown::Mode::Elapsed
                          ? shutdown::ElapsedTargetReached(target, f.timing.ElapsedHms, previous.elapsed_seconds,
                                                           f.timing.ElapsedSeconds)
-                         : shutdown::ClockTargetReached(target, platform::time_of_day_text(), previous.wall_second,
-                                                        second, platform::time_of_day_text_at);
+                         : shutdown::ClockTargetReached(target, platform::time_of_day_text_at(second),
+                                                        previous.wall_second, second, platform::time_of_day_text_at);
   if (match) ShutdownSequence(f);
 }
 

@@ -96,10 +96,10 @@ def watch(kind, programs, locale, session, boxes):
             subprocess.run(["xdotool", "windowmove", str(launch.window), str(10 + 262 * i), "10"], env=env,
                            check=True)
         time.sleep(1.5)
-        specs = [f"{launch.window}:" + ":".join(f"{l},{t},{r - l},{b - t}" for l, t, r, b in boxes.values())
+        watched = [f"{launch.window}:" + ":".join(f"{l},{t},{r - l},{b - t}" for l, t, r, b in boxes.values())
                  for launch in launches]
         out = os.path.join(WORK, f"pixels-{tag}.bin")
-        subprocess.run([os.path.join(WORK, "readout_grab"), str(SECONDS), str(INTERVAL_MS), out, *specs], env=env,
+        subprocess.run([os.path.join(WORK, "readout_grab"), str(SECONDS), str(INTERVAL_MS), out, *watched], env=env,
                        check=True, capture_output=True)
         return out
     finally:

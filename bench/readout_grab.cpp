@@ -54,9 +54,9 @@ double now_ms() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-bool parse(const char* spec, Watched& out) {
+bool parse(const char* argument, Watched& out) {
   char* rest = nullptr;
-  out.window = std::strtoul(spec, &rest, 0);
+  out.window = std::strtoul(argument, &rest, 0);
   while (rest && *rest == ':') {
     Box box;
     if (std::sscanf(rest + 1, "%d,%d,%d,%d", &box.x, &box.y, &box.width, &box.height) != 4) return false;

@@ -1,5 +1,7 @@
 #include "timing/display.h"
 
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "ui/layout.h"
 
@@ -10,9 +12,14 @@ namespace {
 // Measures the text, then draws it left- and top-aligned in the measured rectangle. A text
 // that the code page cannot hold (a clock in another locale's script) goes through the
 // wide call rather than losing characters to "?".
+bool is_ascii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 void draw_text(platform::Hdc hdc, const std::string& text, platform::Rect& rect) {
   const std::string bytes = platform::to_ansi(text);
-  if (platform::from_ansi(bytes) != text) {
+  // ASCII, which the elapsed text always is, survives every code page: no round trip for it.
+  if (!is_ascii(text) && platform::from_ansi(bytes) != text) {
     platform::DrawTextW(hdc, text, rect, platform::DT_CALCRECT);
     platform::DrawTextW(hdc, text, rect, 0);
     return;

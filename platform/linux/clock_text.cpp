@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -39,14 +40,12 @@ std::int64_t wall_clock_second() { return static_cast<std::int64_t>(std::time(nu
 // Formatted once a second: within one wall-clock second the text is the same, so the ten
 // ticks of a second share it.
 std::string time_of_day_text() {
-  static std::int64_t formatted_second = 0;
+  static std::optional<std::int64_t> formatted_second;
   static std::string text;
-  static bool formatted = false;
   const std::int64_t second = wall_clock_second();
-  if (!formatted || second != formatted_second) {
+  if (formatted_second != second) {
     text = time_of_day_text_at(second);
     formatted_second = second;
-    formatted = true;
   }
   return text;
 }
