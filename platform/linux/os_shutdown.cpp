@@ -200,7 +200,10 @@ void on_late_request_failure(std::function<void(const std::string& reason)> repo
 
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   (void)reserved;
-  if ((flags & EWX_SHUTDOWN) == 0) return refused("only a shutdown can be asked for") != nullptr;
+  if ((flags & EWX_SHUTDOWN) == 0) {
+    refused("only a shutdown can be asked for");
+    return false;
+  }
   // A request is open: it is the one that counts, and its outcome will be reported.
   if (pending() && !pending()->finished()) return true;
   auto call = PowerOffCall::start();
