@@ -36,6 +36,10 @@ class HeadlessWindow final : public NativeWindow {
   void back_color_changed(int control) override;
   Hdc hdc(int control) override;
   void timer_changed(int control) override;
+  int frames_ahead() const override { return 0; }
+  void begin_frame(std::uint32_t) override {}
+  void end_frame() override {}
+  void drop_frames_after(std::uint32_t) override {}
 
   WindowState& state() { return state_; }
   void type(int control, std::string text) { texts_[control] = std::move(text); }

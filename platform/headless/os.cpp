@@ -246,9 +246,11 @@ float twips_per_pixel_x() { return machine().tpp_x; }
 float twips_per_pixel_y() { return machine().tpp_y; }
 
 std::int64_t wall_clock_second() {
-  const std::int64_t ms = machine().time_of_day_base + machine().now;
+  const std::int64_t ms = wall_clock_milliseconds();
   return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
+
+std::int64_t wall_clock_milliseconds() { return machine().time_of_day_base + machine().now; }
 
 std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
 

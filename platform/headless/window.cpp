@@ -76,7 +76,7 @@ Hdc HeadlessWindow::hdc(int control) {
 void HeadlessWindow::timer_changed(int control) {
   const ControlState& c = state_.controls[control];
   if (c.enabled) {
-    timers[control] = {control, machine().now + c.layout->interval_ms};
+    timers[control] = {control, machine().now + c.interval_ms};
   } else {
     timers.erase(control);
   }
@@ -107,7 +107,7 @@ void advance(std::int64_t ms) {
     if (due == nullptr) break;
     const int control = due->control;
     g_machine.now = std::max(g_machine.now, due->next_due);
-    due_window->timers[control].next_due += due_window->state().controls[control].layout->interval_ms;
+    due_window->timers[control].next_due += due_window->state().controls[control].interval_ms;
     raise(due_window->state(), control, Event::Tick);
   }
   g_machine.now = std::max(g_machine.now, until);
