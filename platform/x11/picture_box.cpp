@@ -79,8 +79,9 @@ PictureBoxWidget::~PictureBoxWidget() {
 }
 
 void PictureBoxWidget::clear(Color color) {
-  wanted_.back = color;
-  wanted_.strokes.clear();
+  if (frame_ == nullptr) drawn_tick_ = GetTickCount();
+  drawn().back = color;
+  drawn().strokes.clear();
 }
 
 void PictureBoxWidget::paint_if_changed(void* box) {
@@ -107,7 +108,7 @@ void PictureBoxWidget::paint() {
   shown_ = wanted_;
   shown_line_valid_ = false;
   painted_ = true;
-  redraw();
+  if (!quiet_) redraw();
 }
 
 // The same pixels as paint() where the cells' rules hold: one text in the rectangle and the
@@ -160,11 +161,11 @@ bool PictureBoxWidget::paint_from_cells() {
   }
   shown_ = wanted_;
   std::swap(shown_line_, line_);
-  left = std::max(left, 0);
-  right = std::min(right, w());
+  left = window_differs() ? 0 : std::max(left, 0);
+  right = window_differs() ? w() : std::min(right, w());
   // Straight onto the window: the box lies above everything the window draws there.
   Fl_Window* const top = window();
-  if (left < right && top != nullptr && top->shown()) {
+  if (!quiet_ && left < right && top != nullptr && top->shown()) {
     XCopyArea(fl_display, image_.get(), fl_xid(top), gc_.get(), left, 0, static_cast<unsigned>(right - left),
               static_cast<unsigned>(h()), x() + left, y());
   }
@@ -278,7 +279,8 @@ int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t
     rect.bottom = rect.top + line_height;
     return line_height;
   }
-  wanted_.strokes.push_back({std::string(utf8), rect});
+  if (frame_ == nullptr) drawn_tick_ = GetTickCount();
+  drawn().strokes.push_back({std::string(utf8), rect});
   return line_height;
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,7 @@ class PictureBoxWidget final : public Fl_Widget {
   int handle(int event) override;
   void draw() override;
 
- private:
+  // What the program cleared and drew: the colour, then each text in its rectangle.
   struct Stroke {
     std::string text;
     Rect rect;
@@ -63,6 +64,22 @@ class PictureBoxWidget final : public Fl_Widget {
     friend bool operator==(const Picture&, const Picture&) = default;
   };
 
+  // Frames drawn ahead (frame_queue.h). While a frame is open, clearing and drawing go
+  // into it instead of the box; nullptr gives them back to the box.
+  void draw_into(Picture* frame) { frame_ = frame; }
+  // The box's own picture, and the tick reading when the program last cleared or drew it.
+  const Picture& picture() const { return wanted_; }
+  std::uint32_t drawn_tick() const { return drawn_tick_; }
+  // Draws `want` into the box's place at (dx, dy) in a frame's pixmap, which holds `had`
+  // there (nullopt: anything).
+  void compose(const std::optional<Picture>& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
+  // For a repaint: the box's image becomes a frame's picture, that of the tick reading.
+  void show_picture(const Picture& picture, std::uint32_t tick);
+  // Frames presented onto the window may show there until this monotonic time
+  // (microseconds): the box's own changes are copied there whole until then.
+  void set_window_differs_until(std::int64_t monotonic_us) { window_differs_until_ = monotonic_us; }
+
+ private:
   // A character's measures at the box's font, measured once.
   struct Glyph {
     bool measured = false;
@@ -94,6 +111,10 @@ class PictureBoxWidget final : public Fl_Widget {
   // The text's characters placed from left, into line; false when one's ink leaves its
   // advance or the line is wider than limit.
   bool place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line);
+  bool compose_from_cells(const Picture& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
+  Picture& drawn() { return frame_ != nullptr ? *frame_ : wanted_; }
+  // Whether the window may show something other than the box's image.
+  bool window_differs() const;
 
   WindowState& window_;
   int control_;
@@ -121,6 +142,14 @@ class PictureBoxWidget final : public Fl_Widget {
   std::vector<PlacedCell> line_;
   CellChanges changes_;
   Owned<GC, free_gc> gc_;
+
+  Picture* frame_ = nullptr;
+  std::uint32_t drawn_tick_ = 0;
+  bool quiet_ = false;  // painting the image only, for a repaint under way
+  std::int64_t window_differs_until_ = 0;
+  std::vector<PlacedCell> frame_had_;
+  std::vector<PlacedCell> frame_line_;
+  CellChanges frame_changes_;
 };
 
 }  // namespace platform::x11

@@ -1,0 +1,110 @@
+// A picture box's part in frames drawn ahead: its picture composed into a frame's pixmap
+// with the same pixels as its own image gets, and its image brought to a frame's for a
+// repaint.
+
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <time.h>
+
+#include <algorithm>
+
+#include "platform/form_rules.h"
+#include "platform/x11/picture_box.h"
+
+namespace {
+
+template <typename Draw>
+void draw_offscreen(Fl_Offscreen pixmap, Draw&& draw) {
+  fl_begin_offscreen(pixmap);
+  draw();
+  fl_end_offscreen();
+}
+
+std::int64_t monotonic_us() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+}  // namespace
+
+namespace platform::x11 {
+
+bool PictureBoxWidget::window_differs() const {
+  return window_differs_until_ != 0 && monotonic_us() < window_differs_until_;
+}
+
+void PictureBoxWidget::show_picture(const Picture& picture, std::uint32_t tick) {
+  wanted_ = picture;
+  drawn_tick_ = tick;
+  quiet_ = true;
+  paint_if_changed(this);
+  quiet_ = false;
+}
+
+void PictureBoxWidget::compose(const std::optional<Picture>& had, const Picture& want, Fl_Offscreen target, int dx,
+                               int dy) {
+  if (had && *had == want) return;
+  measure_font();
+  if (had && compose_from_cells(*had, want, target, dx, dy)) return;
+  // Drawn whole, as paint() draws the image, with each text kept inside the box as the
+  // image's own edges keep it there.
+  draw_offscreen(target, [&] {
+    fl_color(want.back.r, want.back.g, want.back.b);
+    fl_rectf(dx, dy, w(), h());
+    fl_font(font_.face, font_.size);
+    fl_color(fore_.r, fore_.g, fore_.b);
+    for (const Stroke& stroke : want.strokes) {
+      const Rect r = magnified(stroke.rect, scale_);
+      const int left = std::max(r.left, 0);
+      const int top = std::max(r.top, 0);
+      const int right = std::min(r.right, w());
+      const int bottom = std::min(r.bottom, h());
+      if (left >= right || top >= bottom) continue;
+      fl_push_clip(dx + left, dy + top, right - left, bottom - top);
+      fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), dx + r.left, dy + r.top + ascent_);
+      fl_pop_clip();
+    }
+  });
+}
+
+// Only the characters that differ from what the pixmap holds, where the cells' rules hold
+// for both pictures and the cells are those of the box's own rows and colour.
+bool PictureBoxWidget::compose_from_cells(const Picture& had, const Picture& want, Fl_Offscreen target, int dx,
+                                          int dy) {
+  if (want.back != had.back || want.strokes.size() != 1 || had.strokes.size() != 1) return false;
+  const Stroke& wanted = want.strokes.front();
+  if (wanted.rect != had.strokes.front().rect) return false;
+  const Rect r = magnified(wanted.rect, scale_);
+  if (CellRows{want.back, r.top, r.bottom} != cell_rows_) return false;
+  const int limit = r.right - r.left;
+  if (!place(had.strokes.front().text, r.left, limit, frame_had_) || !place(wanted.text, r.left, limit, frame_line_)) {
+    return false;
+  }
+  if (!gc_) {
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_.reset(XCreateGC(fl_display, target, GCGraphicsExposures, &values));
+  }
+  cell_changes(frame_had_, frame_line_, frame_changes_);
+  for (const std::size_t i : frame_changes_.copies) {
+    const PlacedCell& c = frame_line_[i];
+    const int width = std::min(c.width, w() - c.x);
+    if (c.x < 0 || width <= 0) continue;
+    XCopyArea(fl_display, cells_[c.cell].pixmap.get(), target, gc_.get(), 0, 0, static_cast<unsigned>(width),
+              static_cast<unsigned>(h()), dx + c.x, dy);
+  }
+  if (frame_changes_.cleared) {
+    const int left = std::max(frame_changes_.cleared->left, 0);
+    const int right = std::min(frame_changes_.cleared->right, w());
+    if (left < right) {
+      draw_offscreen(target, [&] {
+        fl_color(want.back.r, want.back.g, want.back.b);
+        fl_rectf(dx + left, dy, right - left, h());
+      });
+    }
+  }
+  return true;
+}
+
+}  // namespace platform::x11
