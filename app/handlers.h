@@ -6,7 +6,8 @@ namespace tavrelon::app {
 
 // The main window's event handlers while it runs, one each; wiring.cpp binds them.
 
-// Timer1, every 100 ms: the elapsed time and the clock, drawn.
+// Timer1, every 100 ms: the elapsed time and the clock, drawn; where the screen shows
+// frames at their own times, about once a second: the frames of the coming second.
 void DisplayTick(ui::Fshutdown& f);
 // Timer2, every 800 ms: compares the target with the watched time and shuts down on a match.
 void ShutdownCheck(ui::Fshutdown& f);

@@ -93,7 +93,7 @@ int draw_cells(Hdc hdc, const std::string& drawn, int count, Rect& rect, std::ui
     rect.bottom = rect.top + cell.height;
     return cell.height;
   }
-  window->images[control].drawn.push_back({drawn, rect});
+  window->drawing_image(control).drawn.push_back({drawn, rect});
   return cell.height;
 }
 
