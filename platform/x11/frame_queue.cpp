@@ -58,8 +58,9 @@ FrameQueue::~FrameQueue() {
 }
 
 void FrameQueue::set_mapped(::Window window, bool mapped) {
+  const bool again = mapped_ == mapped;
   mapped_ = mapped;
-  if (off_ || !mapped) return;
+  if (off_ || !mapped || again) return;
   if (!link_) {
     std::vector<Rect> update;
     for (const PictureBoxWidget* box : boxes_) {

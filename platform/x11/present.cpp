@@ -82,8 +82,9 @@ PresentLink::~PresentLink() {
 
 void PresentLink::learn_clock() {
   xcb_connection_t* const c = connection_.get();
-  // Now, and the next refresh (the next count divisible by one after now).
-  xcb_present_notify_msc(c, window_, next_serial_++, 0, 0, 0);
+  // The next refresh (the next count divisible by one); the one after it is asked for when
+  // this one is reported. A report of the count as it stands would carry the time of the
+  // asking, not of a refresh.
   xcb_present_notify_msc(c, window_, next_serial_++, 0, 1, 0);
   // Another screen or a mapping anew may count from elsewhere.
   msc_ = 0;
@@ -132,8 +133,17 @@ PresentReports PresentLink::read() {
     const auto* const generic = reinterpret_cast<const xcb_present_generic_event_t*>(event.get());
     if (generic->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
       const auto* const complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event.get());
-      take_pair(complete->msc, complete->ust);
-      if (complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) reports.completed.push_back(complete->serial);
+      if (complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
+        reports.completed.push_back(complete->serial);
+        // A frame skipped for another reports when it was replaced, not a refresh.
+        if (complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP) take_pair(complete->msc, complete->ust);
+      } else {
+        take_pair(complete->msc, complete->ust);
+        if (!clock_known()) {
+          xcb_present_notify_msc(c, window_, next_serial_++, complete->msc + 1, 0, 0);
+          xcb_flush(c);
+        }
+      }
     } else if (generic->evtype == XCB_PRESENT_EVENT_IDLE_NOTIFY) {
       reports.idle.push_back(reinterpret_cast<const xcb_present_idle_notify_event_t*>(event.get())->serial);
     }
