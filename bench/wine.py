@@ -49,20 +49,11 @@ def prefix_processes(prefix):
     return found
 
 
-def park_pointer(env):
-    """Puts the pointer in the screen's bottom right corner, off every program's window.
-    Xvfb draws the pointer itself and starts it at the screen's centre, where a centred
-    window's read-out lies: each tick's copy there would also remove and composite the
-    pointer again in the server, a cost that a display's own cursor does not have and that
-    a window elsewhere on the screen does not pay."""
-    subprocess.run(["xdotool", "mousemove", "100000", "100000"], env=env, check=True)
-
-
 def steady_cpu(name, path, env, work, session, launch_class, round_number):
     """CPU and wake-ups over CPU_SECONDS of steady running: the program, the Wine server,
     the X server, and Wine's other processes of the prefix (its desktop and services)."""
     log = os.path.join(work, "logs", f"wine-cpu-{name.replace(' ', '_')}-{round_number}.log")
-    park_pointer(env)
+    session.park_pointer()
     launch = launch_class(["wine", path], env, log, cwd=os.path.dirname(path), timeout_s=60)
     try:
         if launch.map_ms is None:
