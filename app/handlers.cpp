@@ -1,30 +1,48 @@
 #include "app/handlers.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/readout_drawing.h"
 #include "platform/backend.h"
 #include "platform/forms.h"
 #include "shutdown/request.h"
 #include "shutdown/trigger.h"
-#include "timing/display.h"
-#include "timing/elapsed_format.h"
+#include "timing/timing_state.h"
 
 namespace tavrelon::app {
 
+namespace {
+
+// Stops both timers, the read-outs keeping what they show at `shown_through`, and asks for
+// the forced shutdown.
+void StopAndRequestShutdown(ui::Fshutdown& f, std::uint32_t shown_through) {
+  f.display_timer.set_enabled(false);
+  f.check_timer.set_enabled(false);
+  FreezeReadouts(f, shown_through);
+  shutdown::EnableShutdownPrivilege();
+  if (const std::optional<std::string> refused = shutdown::RequestShutdown()) ReportShutdownFailure(f, *refused);
+}
+
+}  // namespace
+
 void DisplayTick(ui::Fshutdown& f) {
   const std::uint32_t now = platform::GetTickCount();
-  const std::int32_t elapsed = timing::ElapsedAt(f.timing, now);
-  // The fast digit follows the counter itself, at the same reading.
-  timing::ElapsedText text = timing::FormatElapsed(elapsed, static_cast<std::int32_t>(now));
-  if (text.hms) {
-    f.timing.ElapsedHms = std::move(*text.hms);
-    f.timing.ElapsedSeconds = text.seconds;
+  const int frames_ahead = f.window.frames_ahead();
+  if (frames_ahead > 0) {
+    DrawReadoutsAhead(f, now, frames_ahead);
+    return;
   }
-  // One reading of the clock, so that the text measured is the text drawn.
-  timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
+  if (f.timing.Ahead.drawing) StopDrawingAhead(f, now);
+  DrawReadoutsNow(f, now);
 }
 
 void ShutdownCheck(ui::Fshutdown& f) {
+  // At a moment that both timers share, the check runs before the display tick: what the
+  // screen shows to the check is the frame before this very tick's.
+  const std::uint32_t seen_through = platform::GetTickCount() - 1;
+  TakeShownElapsed(f, seen_through);
   const std::string target = f.target_box.text();
   const shutdown::CheckState previous = f.check;
   const std::int64_t second = platform::wall_clock_second();
@@ -36,15 +54,10 @@ void ShutdownCheck(ui::Fshutdown& f) {
                                                           f.timing.ElapsedSeconds)
                          : shutdown::ClockTargetReached(target, platform::time_of_day_text_at(second),
                                                         previous.wall_second, second, platform::time_of_day_text_at);
-  if (match) ShutdownSequence(f);
+  if (match) StopAndRequestShutdown(f, seen_through);
 }
 
-void ShutdownSequence(ui::Fshutdown& f) {
-  f.display_timer.set_enabled(false);
-  f.check_timer.set_enabled(false);
-  shutdown::EnableShutdownPrivilege();
-  if (const std::optional<std::string> refused = shutdown::RequestShutdown()) ReportShutdownFailure(f, *refused);
-}
+void ShutdownSequence(ui::Fshutdown& f) { StopAndRequestShutdown(f, platform::GetTickCount()); }
 
 void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason) {
   const std::string caption = f.window.caption().empty() ? "Tavrelon" : f.window.caption();
@@ -55,9 +68,13 @@ void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason) {
 void ToggleMode(ui::Fshutdown& f) { f.mode_pointer.set_top(shutdown::ToggledTop(f.mode_pointer.top())); }
 
 void StartTiming(ui::Fshutdown& f) {
-  timing::StartTiming(f.timing, platform::GetTickCount());
+  const std::uint32_t now = platform::GetTickCount();
+  // What the screen shows until the next tick stays as it is, as ElapsedHms does.
+  TakeShownElapsed(f, now);
+  timing::StartTiming(f.timing, now);
   // A new run: nothing before it is caught up.
   f.check = {0, platform::wall_clock_second()};
+  RedrawPendingFrames(f, now);
 }
 
 void Minimise(ui::Fshutdown& f) { f.window.set_window_state(1); }

@@ -90,6 +90,9 @@ float twips_per_pixel_y();
 std::string time_of_day_text();
 // The wall clock's current second, counted from the system's epoch.
 std::int64_t wall_clock_second();
+// The wall clock in milliseconds since the same epoch: the second of a coming moment is
+// floor(ms / 1000), whose clock text time_of_day_text_at() gives.
+std::int64_t wall_clock_milliseconds();
 // The time of day of a wall-clock second, as time_of_day_text() would have written it then.
 std::string time_of_day_text_at(std::int64_t second);
 
@@ -112,7 +115,15 @@ class NativeWindow {
   virtual void image_changed(int control) = 0;  // picture or top of an image
   virtual void back_color_changed(int control) = 0;
   virtual Hdc hdc(int control) = 0;
-  virtual void timer_changed(int control) = 0;  // enabled
+  virtual void timer_changed(int control) = 0;  // enabled or interval
+  // Frames drawn ahead: how many display ticks ahead the window can take frames, 0 where
+  // the screen cannot show a frame at its own time. Between begin_frame and end_frame the
+  // picture boxes' clearing and drawing go into the frame shown from that tick on.
+  virtual int frames_ahead() const = 0;
+  virtual void begin_frame(std::uint32_t tick) = 0;
+  virtual void end_frame() = 0;
+  // No frame queued for a tick later than this one is ever shown.
+  virtual void drop_frames_after(std::uint32_t tick) = 0;
 };
 
 // Creates the window and its controls hidden and starts the enabled timers.

@@ -47,6 +47,7 @@ Window::Window(const WindowLayout& layout) : state_(std::make_unique<WindowState
   state_->controls.resize(layout.controls.size());
   for (std::size_t i = 0; i < layout.controls.size(); ++i) {
     state_->controls[i].layout = &layout.controls[i];
+    state_->controls[i].interval_ms = layout.controls[i].interval_ms;
   }
 }
 
@@ -112,6 +113,27 @@ void Window::set_window_state(int state) {
   if (state_->native) state_->native->window_state_changed(state);
 }
 
+int Window::frames_ahead() const { return state_->native ? state_->native->frames_ahead() : 0; }
+
+void Window::draw_frame(std::uint32_t tick, const std::function<void()>& draw) {
+  if (!state_->native) return draw();
+  // The frame is closed even when a drawing step throws, unless the window went with it.
+  struct Close {
+    WindowState& window;
+    NativeWindow* native;
+    ~Close() {
+      if (window.native.get() == native) native->end_frame();
+    }
+  };
+  state_->native->begin_frame(tick);
+  const Close close{*state_, state_->native.get()};
+  draw();
+}
+
+void Window::drop_frames_after(std::uint32_t tick) {
+  if (state_->native) state_->native->drop_frames_after(tick);
+}
+
 int Window::index_of(std::string_view name, ControlKind kind) const {
   const auto& controls = state_->controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -165,6 +187,11 @@ void Label::set_tooltip(std::string text) const { set_tooltip_of(*window_, index
 
 void Timer::set_enabled(bool enabled) const {
   window_->controls[index_].enabled = enabled;
+  if (window_->native) window_->native->timer_changed(index_);
+}
+
+void Timer::set_interval(int ms) const {
+  window_->controls[index_].interval_ms = ms;
   if (window_->native) window_->native->timer_changed(index_);
 }
 

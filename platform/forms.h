@@ -4,6 +4,7 @@
 // and the events they raise. Every event arrives on the one user-interface thread, one at
 // a time, and none before the start sequence has returned to the event loop.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +98,8 @@ class Label : public ControlHandle {
 class Timer : public ControlHandle {
  public:
   void set_enabled(bool enabled) const;
+  // A running timer counts its new interval from now on.
+  void set_interval(int ms) const;
 
  private:
   friend class Window;
@@ -131,6 +134,17 @@ class Window {
   Picture picture() const;
   void set_picture(Picture picture);
   void set_window_state(int state);  // 0 normal, 1 minimised, 2 maximised
+
+  // Frames drawn ahead. frames_ahead() is how many display ticks ahead the window takes
+  // frames: 0 when it is not loaded or the screen cannot show a frame at its own time.
+  int frames_ahead() const;
+  // Runs draw() with the picture boxes' set_back_color and drawing through hdc() going into
+  // the frame that the screen shows from the tick reading `tick` on; a box's new frame
+  // starts as its frame before. The frames are sent once the handler has returned.
+  void draw_frame(std::uint32_t tick, const std::function<void()>& draw);
+  // No frame queued for a tick later than `tick` is shown: the screen keeps what it shows
+  // at `tick` until the program draws again.
+  void drop_frames_after(std::uint32_t tick);
 
   // The control of that name and kind in the layout; throws, naming the window and the
   // control, when there is none. Resolve once, when the window object is built.

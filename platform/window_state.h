@@ -22,6 +22,7 @@ struct ControlState {
   Picture picture;            // image
   float top = 0;              // twips
   bool enabled = true;        // timer
+  int interval_ms = 0;        // timer: from the layout, until the program sets another
   std::optional<Color> back;  // picture box, text box: none until the program sets one
   std::array<Handler, kEventCount> handlers;
 };

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "timing/elapsed_schedule.h"
+#include "timing/frames_ahead.h"
+
 namespace tavrelon::timing {
 
 // What the elapsed timing keeps between ticks; the main window holds it.
@@ -14,6 +17,10 @@ struct TimingState {
   std::string ElapsedHms;
   // The seconds that ElapsedHms shows; 0 from the start of each run until the next tick.
   std::int32_t ElapsedSeconds = 0;
+  // Frames drawn ahead, and the elapsed times that they show, still to be taken into
+  // ElapsedHms and ElapsedSeconds as their ticks come.
+  FramesAhead Ahead;
+  ElapsedSchedule Scheduled;
 };
 
 // Timing starts again from the tick reading now.

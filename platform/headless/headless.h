@@ -35,6 +35,10 @@ void stall(std::int64_t ms);
 // Reading the profile makes the clock move this much per call, without firing timers.
 void set_profile_read_cost(std::int64_t ms);
 void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format = TimeFormat::H24);
+// A screen that shows frames at their own times, taking up to n ticks' frames ahead (0,
+// the default: everything drawn shows at once). Frames drawn ahead are queued per box;
+// box_image() tells what the screen shows at the machine's current tick.
+void set_frames_ahead(int n);
 
 void set_locale(std::uint32_t lcid);
 void set_code_page(int code_page);

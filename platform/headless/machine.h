@@ -14,6 +14,12 @@
 
 namespace platform::headless {
 
+// A box's frame, shown from its tick (a tick-count reading) on.
+struct QueuedFrame {
+  std::uint32_t tick = 0;
+  BoxImage image;
+};
+
 struct TimerSlot {
   int control = 0;
   std::int64_t next_due = 0;
@@ -36,6 +42,16 @@ class HeadlessWindow final : public NativeWindow {
   void back_color_changed(int control) override;
   Hdc hdc(int control) override;
   void timer_changed(int control) override;
+  int frames_ahead() const override;
+  void begin_frame(std::uint32_t tick) override;
+  void end_frame() override;
+  void drop_frames_after(std::uint32_t tick) override;
+
+  // Where a box's clearing and drawing go: the open frame's image, or the box's own.
+  BoxImage& drawing_image(int control);
+  // What the screen shows of a box now: its latest frame whose tick has come, else the
+  // box's own image.
+  const BoxImage& shown_image(int control) const;
 
   WindowState& state() { return state_; }
   void type(int control, std::string text) { texts_[control] = std::move(text); }
@@ -45,11 +61,17 @@ class HeadlessWindow final : public NativeWindow {
   bool topmost = false;
   int window_state_ = 0;
   std::optional<std::vector<RoundRect>> region;
-  std::map<int, BoxImage> images;
-  std::map<int, TimerSlot> timers;  // by control index
+  std::map<int, BoxImage> images;                  // drawn at once, by control index
+  std::map<int, std::vector<QueuedFrame>> frames;  // drawn ahead, in tick order
+  std::map<int, TimerSlot> timers;                 // by control index
   int focus = -1;
 
  private:
+  QueuedFrame& begin_box_frame(int control);
+  void drop_superseded(int control);
+
+  std::optional<std::uint32_t> open_frame_;
+  std::vector<int> opened_boxes_;  // the boxes that the open frame has begun
   WindowState& state_;
   Hwnd hwnd_;
   std::map<int, std::string> texts_;
@@ -60,6 +82,7 @@ struct Machine {
   std::uint32_t tick_base = 0;
   std::int64_t profile_read_cost = 0;
   std::int64_t time_of_day_base = 0;
+  int frames_ahead = 0;
   TimeFormat time_format = TimeFormat::H24;
   std::uint32_t lcid = 1033;
   int code_page = 1252;

@@ -93,7 +93,7 @@ int draw_cells(Hdc hdc, const std::string& drawn, int count, Rect& rect, std::ui
     rect.bottom = rect.top + cell.height;
     return cell.height;
   }
-  window->images[control].drawn.push_back({drawn, rect});
+  window->drawing_image(control).drawn.push_back({drawn, rect});
   return cell.height;
 }
 
@@ -246,9 +246,11 @@ float twips_per_pixel_x() { return machine().tpp_x; }
 float twips_per_pixel_y() { return machine().tpp_y; }
 
 std::int64_t wall_clock_second() {
-  const std::int64_t ms = machine().time_of_day_base + machine().now;
+  const std::int64_t ms = wall_clock_milliseconds();
   return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
+
+std::int64_t wall_clock_milliseconds() { return machine().time_of_day_base + machine().now; }
 
 std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
 

@@ -58,7 +58,7 @@ void HeadlessWindow::show() {
 
 void HeadlessWindow::back_color_changed(int control) {
   if (state_.controls[control].layout->kind != ControlKind::PictureBox) return;
-  BoxImage& image = images[control];
+  BoxImage& image = drawing_image(control);
   image.back = state_.controls[control].back;
   image.drawn.clear();
   ++image.clears;
@@ -76,10 +76,93 @@ Hdc HeadlessWindow::hdc(int control) {
 void HeadlessWindow::timer_changed(int control) {
   const ControlState& c = state_.controls[control];
   if (c.enabled) {
-    timers[control] = {control, machine().now + c.layout->interval_ms};
+    timers[control] = {control, machine().now + c.interval_ms};
   } else {
     timers.erase(control);
   }
+}
+
+namespace {
+
+// Ticks compare by their signed difference: the counter wraps.
+bool earlier(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
+bool come(std::uint32_t tick) { return !earlier(machine().tick(), tick); }
+
+}  // namespace
+
+int HeadlessWindow::frames_ahead() const { return machine().frames_ahead; }
+
+void HeadlessWindow::begin_frame(std::uint32_t tick) {
+  if (open_frame_) throw std::logic_error("a frame is open already");
+  // Without a screen that shows frames at their times, a frame is drawn at once.
+  if (machine().frames_ahead <= 0) return;
+  std::vector<std::uint32_t> ahead{tick};
+  for (const auto& [control, queue] : frames) {
+    for (const QueuedFrame& frame : queue) {
+      if (!come(frame.tick) && std::find(ahead.begin(), ahead.end(), frame.tick) == ahead.end()) {
+        ahead.push_back(frame.tick);
+      }
+    }
+  }
+  if (!come(tick) && static_cast<int>(ahead.size()) > machine().frames_ahead) {
+    throw std::logic_error("more frames ahead than the screen takes");
+  }
+  open_frame_ = tick;
+  opened_boxes_.clear();
+}
+
+void HeadlessWindow::end_frame() { open_frame_.reset(); }
+
+void HeadlessWindow::drop_frames_after(std::uint32_t tick) {
+  for (auto& [control, queue] : frames) {
+    std::erase_if(queue, [tick](const QueuedFrame& frame) { return earlier(tick, frame.tick); });
+  }
+}
+
+BoxImage& HeadlessWindow::drawing_image(int control) {
+  if (!open_frame_) {
+    // Drawn at once, it replaces on screen every frame that has come.
+    std::erase_if(frames[control], [](const QueuedFrame& frame) { return come(frame.tick); });
+    return images[control];
+  }
+  if (std::find(opened_boxes_.begin(), opened_boxes_.end(), control) == opened_boxes_.end()) {
+    opened_boxes_.push_back(control);
+    return begin_box_frame(control).image;
+  }
+  for (QueuedFrame& frame : frames[control]) {
+    if (frame.tick == *open_frame_) return frame.image;
+  }
+  throw std::logic_error("the open frame was dropped");
+}
+
+// A box's new frame starts as the frame of that box before it, and replaces one queued for
+// the same tick.
+QueuedFrame& HeadlessWindow::begin_box_frame(int control) {
+  drop_superseded(control);
+  auto& queue = frames[control];
+  const std::uint32_t tick = *open_frame_;
+  std::erase_if(queue, [tick](const QueuedFrame& frame) { return frame.tick == tick; });
+  const auto later =
+      std::find_if(queue.begin(), queue.end(), [tick](const QueuedFrame& f) { return earlier(tick, f.tick); });
+  const BoxImage before = later == queue.begin() ? images[control] : std::prev(later)->image;
+  return *queue.insert(later, QueuedFrame{tick, before});
+}
+
+// Of the frames that have come, only the latest can still be seen.
+void HeadlessWindow::drop_superseded(int control) {
+  auto& queue = frames[control];
+  const auto first_ahead = std::find_if(queue.begin(), queue.end(), [](const QueuedFrame& f) { return !come(f.tick); });
+  if (first_ahead - queue.begin() > 1) queue.erase(queue.begin(), std::prev(first_ahead));
+}
+
+const BoxImage& HeadlessWindow::shown_image(int control) const {
+  const BoxImage* shown = &images.at(control);
+  const auto found = frames.find(control);
+  if (found == frames.end()) return *shown;
+  for (const QueuedFrame& frame : found->second) {
+    if (come(frame.tick)) shown = &frame.image;
+  }
+  return *shown;
 }
 
 void reset() {
@@ -107,7 +190,7 @@ void advance(std::int64_t ms) {
     if (due == nullptr) break;
     const int control = due->control;
     g_machine.now = std::max(g_machine.now, due->next_due);
-    due_window->timers[control].next_due += due_window->state().controls[control].layout->interval_ms;
+    due_window->timers[control].next_due += due_window->state().controls[control].interval_ms;
     raise(due_window->state(), control, Event::Tick);
   }
   g_machine.now = std::max(g_machine.now, until);
@@ -126,6 +209,8 @@ void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format) {
   g_machine.time_of_day_base = ms_since_midnight - g_machine.now;
   g_machine.time_format = format;
 }
+
+void set_frames_ahead(int n) { g_machine.frames_ahead = n; }
 
 void set_locale(std::uint32_t lcid) { g_machine.lcid = lcid; }
 void set_code_page(int code_page) { g_machine.code_page = code_page; }
@@ -232,7 +317,7 @@ std::optional<Color> back_color(const Window& window, std::string_view control) 
 }
 
 const BoxImage& box_image(const Window& window, std::string_view control) {
-  return native_of(window).images.at(control_index(window, control));
+  return native_of(window).shown_image(control_index(window, control));
 }
 
 std::string focus(const Window& window) {

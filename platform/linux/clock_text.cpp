@@ -37,6 +37,12 @@ const UserClock& user_clock() {
 
 std::int64_t wall_clock_second() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+std::int64_t wall_clock_milliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 // Formatted once a second: within one wall-clock second the text is the same, so the ten
 // ticks of a second share it.
 std::string time_of_day_text() {

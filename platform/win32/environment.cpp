@@ -77,6 +77,13 @@ std::int64_t wall_clock_second() {
   return (ticks - kEpochInFileTime) / kFileTimePerSecond;
 }
 
+std::int64_t wall_clock_milliseconds() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const std::int64_t ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return (ticks - kEpochInFileTime) / (kFileTimePerSecond / 1000);
+}
+
 std::string time_of_day_text_at(std::int64_t second) {
   const auto ticks = static_cast<std::uint64_t>(second * kFileTimePerSecond + kEpochInFileTime);
   const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};

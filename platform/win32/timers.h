@@ -1,6 +1,7 @@
 #pragma once
 
 // A timer control runs as a system timer of its window, its identifier one above its index.
+// Starting it again with the same identifier replaces its interval and counts from then.
 // Its ticks go to a timer procedure, which the event loop calls directly: a tick then
 // passes neither through the window's procedure nor through the tool tips' hook on it.
 

@@ -104,7 +104,7 @@ void FormWindow::create_controls() {
     const ControlState& c = controls[i];
     if (is_windowless(c.layout->kind)) tooltips_->add_area(i + 1, client_rect_of(i), c.tooltip);
     if (c.layout->kind == ControlKind::Timer && c.enabled)
-      start_timer(window_.get(), i, c.layout->interval_ms, timer_procedure);
+      start_timer(window_.get(), i, c.interval_ms, timer_procedure);
   }
 }
 
@@ -195,7 +195,7 @@ Hdc FormWindow::hdc(int control) {
 void FormWindow::timer_changed(int control) {
   const ControlState& c = state_.controls[control];
   if (c.enabled) {
-    start_timer(window_.get(), control, c.layout->interval_ms, timer_procedure);
+    start_timer(window_.get(), control, c.interval_ms, timer_procedure);
   } else {
     stop_timer(window_.get(), control);
   }

@@ -36,6 +36,11 @@ class FormWindow final : public NativeWindow {
   void back_color_changed(int control) override;
   Hdc hdc(int control) override;
   void timer_changed(int control) override;
+  // The screen shows what is drawn at once: no frame is taken ahead.
+  int frames_ahead() const override { return 0; }
+  void begin_frame(std::uint32_t) override {}
+  void end_frame() override {}
+  void drop_frames_after(std::uint32_t) override {}
 
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static void CALLBACK timer_procedure(HWND hwnd, UINT message, UINT_PTR timer_id, DWORD time);

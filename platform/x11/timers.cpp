@@ -15,8 +15,8 @@ void Timers::update(int control) {
     Fl::remove_timeout(tick, found->second.get());
     running_.erase(found);
   }
-  if (!c.enabled || c.layout->interval_ms <= 0) return;
-  auto entry = std::make_unique<Entry>(Entry{&window_, control, c.layout->interval_ms / 1000.0});
+  if (!c.enabled || c.interval_ms <= 0) return;
+  auto entry = std::make_unique<Entry>(Entry{&window_, control, c.interval_ms / 1000.0});
   Fl::add_timeout(entry->seconds, tick, entry.get());
   running_[control] = std::move(entry);
 }

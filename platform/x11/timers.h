@@ -15,7 +15,7 @@ class Timers {
   Timers(const Timers&) = delete;
   Timers& operator=(const Timers&) = delete;
   ~Timers();
-  // Starts or stops a timer control after its enabled flag.
+  // Starts or stops a timer control after its enabled flag, counting its interval from now.
   void update(int control);
 
  private:

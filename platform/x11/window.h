@@ -57,6 +57,11 @@ class X11Window final : public NativeWindow {
   void back_color_changed(int control) override;
   Hdc hdc(int control) override;
   void timer_changed(int control) override;
+  // Drawn at once; frames at their own times need the Present extension.
+  int frames_ahead() const override { return 0; }
+  void begin_frame(std::uint32_t) override {}
+  void end_frame() override {}
+  void drop_frames_after(std::uint32_t) override {}
 
   // For the system calls.
   void set_topmost();

@@ -1,0 +1,109 @@
+#include "app/readout_drawing.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/backend.h"
+#include "timing/display.h"
+#include "timing/elapsed_format.h"
+
+namespace tavrelon::app {
+
+namespace {
+
+// The clock text of a coming moment, formatted once for each second of a batch.
+class ClockAhead {
+ public:
+  explicit ClockAhead(std::uint32_t now) : now_(now), wall_ms_(platform::wall_clock_milliseconds()) {}
+  const std::string& at(std::uint32_t tick) {
+    const std::int64_t ms = wall_ms_ + static_cast<std::int32_t>(tick - now_);
+    const std::int64_t second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    if (second != second_) {
+      text_ = platform::time_of_day_text_at(second);
+      second_ = second;
+    }
+    return text_;
+  }
+
+ private:
+  std::uint32_t now_;
+  std::int64_t wall_ms_;
+  std::optional<std::int64_t> second_;
+  std::string text_;
+};
+
+// One frame: the read-outs as the display tick at `tick` draws them, its elapsed time
+// scheduled for the shutdown check.
+void draw_frame(ui::Fshutdown& f, std::uint32_t tick, const std::string& clock_text) {
+  timing::ElapsedText text = timing::FormatElapsed(timing::ElapsedAt(f.timing, tick), static_cast<std::int32_t>(tick));
+  f.window.draw_frame(tick, [&] { timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, clock_text); });
+  if (text.hms) timing::Schedule(f.timing.Scheduled, {tick, std::move(*text.hms), text.seconds});
+}
+
+void draw_frames(ui::Fshutdown& f, const timing::TickRun& ticks, std::uint32_t now) {
+  ClockAhead clock(now);
+  for (int i = 0; i < ticks.count; ++i) {
+    const std::uint32_t tick = timing::TickOf(ticks, i);
+    draw_frame(f, tick, clock.at(tick));
+  }
+}
+
+// Frames after `tick` are forgotten, by the screen and by the schedule.
+void drop_after(ui::Fshutdown& f, std::uint32_t tick) {
+  f.window.drop_frames_after(tick);
+  timing::DropAfter(f.timing.Scheduled, tick);
+}
+
+}  // namespace
+
+void DrawReadoutsNow(ui::Fshutdown& f, std::uint32_t now) {
+  const std::int32_t elapsed = timing::ElapsedAt(f.timing, now);
+  // The fast digit follows the counter itself, at the same reading.
+  timing::ElapsedText text = timing::FormatElapsed(elapsed, static_cast<std::int32_t>(now));
+  if (text.hms) {
+    f.timing.ElapsedHms = std::move(*text.hms);
+    f.timing.ElapsedSeconds = text.seconds;
+  }
+  // One reading of the clock, so that the text measured is the text drawn.
+  timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
+}
+
+void DrawReadoutsAhead(ui::Fshutdown& f, std::uint32_t now, int frames_ahead) {
+  TakeShownElapsed(f, now);
+  const timing::Batch batch = timing::NextBatch(f.timing.Ahead, now, frames_ahead);
+  if (batch.fresh) drop_after(f, now);
+  draw_frames(f, batch.ticks, now);
+  // The frame of this very tick is on screen already.
+  TakeShownElapsed(f, now);
+  f.timing.Ahead = batch.after;
+  f.display_timer.set_interval(batch.interval_ms);
+}
+
+void StopDrawingAhead(ui::Fshutdown& f, std::uint32_t now) {
+  TakeShownElapsed(f, now);
+  drop_after(f, now);
+  f.timing.Ahead = {};
+  f.display_timer.set_interval(timing::kDisplayTickMs);
+}
+
+void RedrawPendingFrames(ui::Fshutdown& f, std::uint32_t now) {
+  if (f.timing.Ahead.drawing) draw_frames(f, timing::PendingTicks(f.timing.Ahead, now), now);
+}
+
+void TakeShownElapsed(ui::Fshutdown& f, std::uint32_t through) {
+  if (std::optional<timing::ScheduledElapsed> shown = timing::TakeDue(f.timing.Scheduled, through)) {
+    f.timing.ElapsedHms = std::move(shown->hms);
+    f.timing.ElapsedSeconds = shown->seconds;
+  }
+}
+
+void FreezeReadouts(ui::Fshutdown& f, std::uint32_t through) {
+  if (!f.timing.Ahead.drawing) return;
+  TakeShownElapsed(f, through);
+  drop_after(f, through);
+  // Nothing is queued after it any more, so a new start of timing has nothing to draw again.
+  f.timing.Ahead.last_tick = through;
+}
+
+}  // namespace tavrelon::app

@@ -1,0 +1,48 @@
+#pragma once
+
+// Drawing the read-outs ahead: where the screen shows frames at their own times, one
+// wake-up draws the frames of the display ticks to come, on the grid of the ticks the
+// 100 ms timer would have had.
+
+#include <cstdint>
+
+namespace tavrelon::timing {
+
+inline constexpr std::int32_t kDisplayTickMs = 100;
+// About a second ahead, however many more frames the screen would take.
+inline constexpr int kMostFramesAhead = 10;
+
+struct FramesAhead {
+  bool drawing = false;         // frames are being drawn ahead
+  std::uint32_t last_tick = 0;  // the latest tick with a frame queued
+  std::uint32_t wake_tick = 0;  // when the display timer is due next
+};
+
+// Display ticks first, first + 100, ... (count of them).
+struct TickRun {
+  std::uint32_t first = 0;
+  int count = 0;
+};
+
+struct Batch {
+  TickRun ticks;
+  // The grid starts again from now (the first batch, or a wake-up at least a tick late, as
+  // after a stall): frames queued after now belong to the old grid.
+  bool fresh = false;
+  std::int32_t interval_ms = kDisplayTickMs;  // until the next wake-up
+  FramesAhead after;
+};
+
+// The frames to draw at the tick reading now, when the screen takes frames_ahead ticks
+// ahead (1 or more): through about a second ahead, one tick of them still queued when the
+// program wakes again.
+Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead);
+// The queued ticks after now, whose frames a new start of timing draws again.
+TickRun PendingTicks(const FramesAhead& ahead, std::uint32_t now);
+
+// The tick of a run's i-th tick.
+inline std::uint32_t TickOf(const TickRun& run, int i) {
+  return run.first + static_cast<std::uint32_t>(i * kDisplayTickMs);
+}
+
+}  // namespace tavrelon::timing
