@@ -106,6 +106,7 @@ void PictureBoxWidget::paint() {
   });
   shown_ = wanted_;
   shown_line_valid_ = false;
+  image_behind_ = false;  // drawn whole
   painted_ = true;
   redraw();
 }
@@ -123,6 +124,7 @@ bool PictureBoxWidget::paint_from_cells() {
   const Rect r = magnified(wanted.rect, scale_);
   const CellRows rows{wanted_.back, r.top, r.bottom};
   if (rows != cell_rows_) {
+    catch_up_image();  // while the cells it is behind by are still there
     cells_.clear();
     cell_ids_.clear();
     ascii_cells_.fill(0);
@@ -140,35 +142,61 @@ bool PictureBoxWidget::paint_from_cells() {
     gc_.reset(XCreateGC(fl_display, image_.get(), GCGraphicsExposures, &values));
   }
   cell_changes(shown_line_, line_, changes_);
-  int left = w();
-  int right = 0;
-  for (const std::size_t i : changes_.copies) {
-    const PlacedCell& c = line_[i];
-    XCopyArea(fl_display, cells_[c.cell].pixmap.get(), image_.get(), gc_.get(), 0, 0, static_cast<unsigned>(c.width),
-              static_cast<unsigned>(h()), c.x, 0);
-    left = std::min(left, c.x);
-    right = std::max(right, c.x + c.width);
+  // Straight onto the window: the box lies above everything the window draws there. The
+  // image follows only when a repaint needs it.
+  Fl_Window* const top = window();
+  if (top != nullptr && top->shown()) {
+    const ::Window target = fl_xid(top);
+    for (const std::size_t i : changes_.copies) {
+      const PlacedCell& c = line_[i];
+      copy_cell(c, target, x(), y());
+    }
+    if (changes_.cleared) fill_window(*changes_.cleared, target);
   }
-  if (changes_.cleared) {
-    const ColumnSpan span = *changes_.cleared;
-    draw_offscreen(image_.get(), [&] {
-      fl_color(wanted_.back.r, wanted_.back.g, wanted_.back.b);
-      fl_rectf(span.left, 0, span.right - span.left, h());
-    });
-    left = std::min(left, span.left);
-    right = std::max(right, span.right);
+  if (!image_behind_) {
+    image_line_ = shown_line_;
+    image_behind_ = true;
   }
   shown_ = wanted_;
   std::swap(shown_line_, line_);
-  left = std::max(left, 0);
-  right = std::min(right, w());
-  // Straight onto the window: the box lies above everything the window draws there.
-  Fl_Window* const top = window();
-  if (left < right && top != nullptr && top->shown()) {
-    XCopyArea(fl_display, image_.get(), fl_xid(top), gc_.get(), left, 0, static_cast<unsigned>(right - left),
-              static_cast<unsigned>(h()), x() + left, y());
-  }
   return true;
+}
+
+// Columns [left, right) of the box, within it; empty when nothing of them is.
+ColumnSpan PictureBoxWidget::inside(int left, int right) const { return {std::max(left, 0), std::min(right, w())}; }
+
+void PictureBoxWidget::copy_cell(const PlacedCell& c, Drawable target, int at_x, int at_y) {
+  const ColumnSpan span = inside(c.x, c.x + c.width);
+  if (span.left >= span.right) return;
+  XCopyArea(fl_display, cells_[c.cell].pixmap.get(), target, gc_.get(), span.left - c.x, 0,
+            static_cast<unsigned>(span.right - span.left), static_cast<unsigned>(h()), at_x + span.left, at_y);
+}
+
+void PictureBoxWidget::fill_window(ColumnSpan columns, Drawable target) {
+  const ColumnSpan span = inside(columns.left, columns.right);
+  if (span.left >= span.right) return;
+  const unsigned long pixel = fl_xpixel(wanted_.back.r, wanted_.back.g, wanted_.back.b);
+  if (!gc_fill_ || *gc_fill_ != pixel) {
+    XSetForeground(fl_display, gc_.get(), pixel);
+    gc_fill_ = pixel;
+  }
+  XFillRectangle(fl_display, target, gc_.get(), x() + span.left, y(), static_cast<unsigned>(span.right - span.left),
+                 static_cast<unsigned>(h()));
+}
+
+// The image made to hold the shown line again, from the line it holds.
+void PictureBoxWidget::catch_up_image() {
+  if (!image_behind_) return;
+  image_behind_ = false;
+  cell_changes(image_line_, shown_line_, changes_);
+  for (const std::size_t i : changes_.copies) copy_cell(shown_line_[i], image_.get(), 0, 0);
+  if (changes_.cleared) {
+    const ColumnSpan span = *changes_.cleared;
+    draw_offscreen(image_.get(), [&] {
+      fl_color(shown_.back.r, shown_.back.g, shown_.back.b);
+      fl_rectf(span.left, 0, span.right - span.left, h());
+    });
+  }
 }
 
 void PictureBoxWidget::measure_font() {
@@ -303,6 +331,7 @@ void PictureBoxWidget::draw() {
   // A copy from a pixmap would otherwise send back a NoExpose event, waking the program
   // once more for every repaint. Xlib sends the change only once.
   XSetGraphicsExposures(fl_display, fl_gc, False);
+  catch_up_image();
   fl_copy_offscreen(x(), y(), w(), h(), image_.get(), 0, 0);
 }
 

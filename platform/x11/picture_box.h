@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,11 @@ class PictureBoxWidget final : public Fl_Widget {
   // The text's characters placed from left, into line; false when one's ink leaves its
   // advance or the line is wider than limit.
   bool place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line);
+  ColumnSpan inside(int left, int right) const;
+  // A placed cell copied to target, the box's origin at (at_x, at_y) there; clipped to the box.
+  void copy_cell(const PlacedCell& c, Drawable target, int at_x, int at_y);
+  void fill_window(ColumnSpan columns, Drawable target);
+  void catch_up_image();
 
   WindowState& window_;
   int control_;
@@ -119,8 +125,12 @@ class PictureBoxWidget final : public Fl_Widget {
   std::vector<PlacedCell> shown_line_;
   bool shown_line_valid_ = false;
   std::vector<PlacedCell> line_;
+  // The line that the image holds while the window is ahead of it.
+  std::vector<PlacedCell> image_line_;
+  bool image_behind_ = false;
   CellChanges changes_;
   Owned<GC, free_gc> gc_;
+  std::optional<unsigned long> gc_fill_;  // the foreground last set on gc_
 };
 
 }  // namespace platform::x11
