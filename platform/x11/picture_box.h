@@ -8,9 +8,10 @@
 //
 // A change of the text alone is composed from character cells: each character rendered
 // once (in the box's colours and rows) into a pixmap of its own, and only the characters
-// that changed copied into the image and onto the window. The first paint, a change of
-// colour or rectangle, and a text with a character whose ink leaves its advance are drawn
-// whole, as the cells would not show the same pixels.
+// that changed copied straight onto the window; the image catches up from the cells when
+// the box is repainted. The first paint, a change of colour or rectangle, and a text with a
+// character whose ink leaves its advance are drawn whole, as the cells would not show the
+// same pixels.
 
 #include <FL/Fl_Widget.H>
 #include <FL/x.H>
