@@ -11,14 +11,16 @@ namespace tavrelon::app {
 void DisplayTick(ui::Fshutdown& f);
 // Timer2, every 800 ms: compares the target with the watched time and shuts down on a match.
 void ShutdownCheck(ui::Fshutdown& f);
-// The shut-down-now button, and a match: stops both timers and requests the forced shutdown.
+// The shut-down-now button, and a match: stops both timers, the read-outs keeping what they
+// show, and requests the forced shutdown.
 void ShutdownSequence(ui::Fshutdown& f);
 // A refused shutdown request: one message naming the reason. The read-outs stay frozen and
 // the shut-down-now button tries again.
 void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason);
 // The pointer's column: moves the pointer to the other read-out, which switches the mode.
 void ToggleMode(ui::Fshutdown& f);
-// The restart button, and the load sequence: elapsed timing starts from now.
+// The restart button, and the load sequence: elapsed timing starts from now; frames drawn
+// ahead for the coming ticks are drawn again.
 void StartTiming(ui::Fshutdown& f);
 void Minimise(ui::Fshutdown& f);
 // A double-click on the bare panel: exchanges the background skin with the spare one.

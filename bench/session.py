@@ -48,7 +48,16 @@ class Session:
         self.bus = self.dbus.stdout.readline().strip()
         if not self.bus:
             raise RuntimeError("the private dbus-daemon did not start")
+        self.park_pointer()
         return self
+
+    def park_pointer(self):
+        """Puts the pointer in the screen's bottom right corner, off every program's window.
+        Xvfb draws the pointer itself and starts it at the screen's centre, where a centred
+        window's read-out lies: each tick's copy there would also remove and composite the
+        pointer again in the server, a cost that a display's own cursor does not have and that
+        a window elsewhere on the screen does not pay."""
+        subprocess.run(["xdotool", "mousemove", "100000", "100000"], env=self.environment(), check=True)
 
     def __exit__(self, *exc):
         for process in (self.dbus, self.xvfb):

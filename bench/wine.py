@@ -53,6 +53,7 @@ def steady_cpu(name, path, env, work, session, launch_class, round_number):
     """CPU and wake-ups over CPU_SECONDS of steady running: the program, the Wine server,
     the X server, and Wine's other processes of the prefix (its desktop and services)."""
     log = os.path.join(work, "logs", f"wine-cpu-{name.replace(' ', '_')}-{round_number}.log")
+    session.park_pointer()
     launch = launch_class(["wine", path], env, log, cwd=os.path.dirname(path), timeout_s=60)
     try:
         if launch.map_ms is None:

@@ -1,6 +1,7 @@
 #include "platform/win32/picture_box.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/win32/fonts.h"
@@ -67,6 +68,7 @@ PictureBoxWindow::PictureBoxWindow(HWND parent, const RECT& place, const Control
   void* bits = nullptr;
   image_.reset(::CreateCompatibleDC(nullptr));
   bitmap_.reset(::CreateDIBSection(image_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  pixels_ = static_cast<const std::uint32_t*>(bits);
   old_bitmap_ = ::SelectObject(image_.get(), bitmap_.get());
   old_font_ = ::SelectObject(image_.get(), font_.get());
   ::SetTextColor(image_.get(), RGB(layout.fore.r, layout.fore.g, layout.fore.b));
@@ -74,6 +76,9 @@ PictureBoxWindow::PictureBoxWindow(HWND parent, const RECT& place, const Control
   // Until the program sets a colour, the system's default for the face of controls.
   colour_ = ::GetSysColor(COLOR_BTNFACE);
   fill(colour_);
+  ::GdiFlush();
+  if (pixels_ != nullptr)
+    shown_.assign(pixels_, pixels_ + static_cast<std::size_t>(width_ > 0 ? width_ : 0) * std::max(height_, 0));
 
   window_.reset(::CreateWindowExW(0, picture_box_class(), L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place.left,
                                   place.top, width_, height_, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr));
@@ -111,15 +116,47 @@ void PictureBoxWindow::fill(COLORREF colour) {
   ::FillRect(image_.get(), &all, brush(colour));
 }
 
-void PictureBoxWindow::invalidate(const RECT& area) {
+RECT PictureBoxWindow::take_changes(const RECT& area) {
+  // Only what differs from what the window was last told to show: a tick that changes the
+  // last digit repaints that digit's columns, not the whole text.
+  if (pixels_ == nullptr || shown_.empty()) return area;
+  ::GdiFlush();
+  RECT changed{area.right, area.bottom, area.left, area.top};
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    const std::uint32_t* const now = pixels_ + row;
+    std::uint32_t* const was = shown_.data() + row;
+    for (LONG x = area.left; x < area.right; ++x) {
+      if (now[x] == was[x]) continue;
+      was[x] = now[x];
+      changed.left = std::min(changed.left, x);
+      changed.right = std::max(changed.right, x + 1);
+      changed.top = std::min(changed.top, y);
+      changed.bottom = y + 1;
+    }
+  }
+  return changed;
+}
+
+void PictureBoxWindow::mark(const RECT& area) {
   RECT inside{};
   const RECT all{0, 0, width_, height_};
   if (!::IntersectRect(&inside, &area, &all)) return;
-  if (contains(invalid_, inside)) return;  // already to be repainted
   RECT grown{};
-  ::UnionRect(&grown, &invalid_, &inside);
+  ::UnionRect(&grown, &pending_, &inside);
+  pending_ = grown;
+}
+
+void PictureBoxWindow::flush() {
+  if (::IsRectEmpty(&pending_)) return;
+  const RECT changed = take_changes(pending_);
+  pending_ = {};
+  if (::IsRectEmpty(&changed)) return;      // the window already shows these pixels
+  if (contains(invalid_, changed)) return;  // already to be repainted
+  RECT grown{};
+  ::UnionRect(&grown, &invalid_, &changed);
   invalid_ = grown;
-  ::InvalidateRect(window_.get(), &inside, FALSE);
+  ::InvalidateRect(window_.get(), &changed, FALSE);
 }
 
 RECT PictureBoxWindow::ink_of(const Stroke& stroke) const {
@@ -138,15 +175,16 @@ int PictureBoxWindow::paint_stroke(const Stroke& stroke) {
 }
 
 void PictureBoxWindow::rebuild(std::size_t keep) {
-  for (std::size_t i = keep; i < strokes_.size(); ++i) invalidate(ink_of(strokes_[i]));
-  strokes_.resize(keep);
   fill(colour_);
-  for (const Stroke& stroke : strokes_) paint_stroke(stroke);
+  for (std::size_t i = 0; i < keep; ++i) paint_stroke(strokes_[i]);
+  for (std::size_t i = keep; i < strokes_.size(); ++i) mark(ink_of(strokes_[i]));
+  strokes_.resize(keep);
 }
 
 void PictureBoxWindow::settle() {
   if (replayed_ && *replayed_ < strokes_.size()) rebuild(*replayed_);
   replayed_.reset();
+  flush();
 }
 
 void PictureBoxWindow::clear(Color color) {
@@ -160,7 +198,8 @@ void PictureBoxWindow::clear(Color color) {
   colour_ = colour;
   strokes_.clear();
   fill(colour_);
-  invalidate({0, 0, width_, height_});
+  mark({0, 0, width_, height_});
+  flush();
 }
 
 int PictureBoxWindow::measure(const Stroke& stroke, RECT& rect) {
@@ -196,7 +235,9 @@ int PictureBoxWindow::draw_text(const std::string& text, bool wide, int count, R
   }
   stroke.result = paint_stroke(stroke);
   strokes_.push_back(stroke);
-  invalidate(ink_of(stroke));
+  // Once the text is drawn, so that what it draws again where an old text was is no change.
+  mark(ink_of(stroke));
+  flush();
   return stroke.result;
 }
 

@@ -8,12 +8,15 @@
 // changes once a second and the elapsed text by one character. So the box remembers what
 // its image holds (the colour and the texts drawn on it since) and, after a clear to the
 // same colour, takes each text drawn again as already there: the image is touched, and the
-// window invalidated, only from the first text that differs. What the screen shows stays
-// exactly what clearing and drawing everything anew would show.
+// window invalidated, only from the first text that differs; and of what was drawn anew, the
+// window is invalidated only where its pixels differ from what it was last told to show (the
+// last digit's columns, most ticks). What the screen shows stays exactly what clearing and
+// drawing everything anew would show.
 
 #include "platform/win32/system_api.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -71,7 +74,11 @@ class PictureBoxWindow {
   int paint_stroke(const Stroke& stroke);
   int measure(const Stroke& stroke, RECT& rect);
   void fill(COLORREF colour);
-  void invalidate(const RECT& area);
+  // mark notes an area of the image that may have changed; flush invalidates, once, the part
+  // of what was marked whose pixels differ from what the window was last told to show.
+  void mark(const RECT& area);
+  void flush();
+  RECT take_changes(const RECT& area);
   RECT ink_of(const Stroke& stroke) const;
   HBRUSH brush(COLORREF colour);
   LRESULT on_paint();
@@ -82,7 +89,8 @@ class PictureBoxWindow {
   std::function<void()> on_press_;
   OwnedFont font_;
   OwnedBitmap bitmap_;
-  OwnedMemoryDc image_;  // after the font and bitmap selected into it, so it goes first
+  OwnedMemoryDc image_;                    // after the font and bitmap selected into it, so it goes first
+  const std::uint32_t* pixels_ = nullptr;  // the image's bits, top row first
   HGDIOBJ old_bitmap_ = nullptr;
   HGDIOBJ old_font_ = nullptr;
   OwnedWindow window_;
@@ -95,6 +103,8 @@ class PictureBoxWindow {
   std::optional<std::size_t> replayed_;
   std::optional<Measured> measured_;  // the last measuring and its answer
   RECT invalid_{};                    // invalidated since the last paint
+  RECT pending_{};                    // marked, not yet compared
+  std::vector<std::uint32_t> shown_;  // the image as the window was last told to show it
 };
 
 // The window class of picture boxes.

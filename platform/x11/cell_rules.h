@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform::x11 {
@@ -32,11 +33,19 @@ struct ColumnSpan {
 
 // What turns the line shown into the line wanted: the wanted characters to copy (those not
 // already shown in the same place) and the columns that the shown line covered beyond the
-// end of the wanted one, to be cleared. Into changes, whose room is used again.
+// end of the wanted one, to be cleared. The first `same` characters are known to be shown
+// already. Into changes, whose room is used again.
 struct CellChanges {
   std::vector<std::size_t> copies;
   std::optional<ColumnSpan> cleared;
 };
-void cell_changes(const std::vector<PlacedCell>& shown, const std::vector<PlacedCell>& wanted, CellChanges& changes);
+void cell_changes(const std::vector<PlacedCell>& shown, const std::vector<PlacedCell>& wanted, CellChanges& changes,
+                  std::size_t same = 0);
+
+// How many of text's leading characters another text begins with too, split alike: those
+// keep their measures, cells and places. ends: where each of text's characters ends, in
+// bytes. A byte below 0x80 is a character of its own; a longer one is known only from up
+// to four bytes from its start, so only that many shared bytes vouch for it.
+std::size_t shared_characters(std::string_view text, const std::vector<std::uint32_t>& ends, std::string_view other);
 
 }  // namespace platform::x11

@@ -107,6 +107,7 @@ void PictureBoxWidget::paint() {
   });
   shown_ = wanted_;
   shown_line_valid_ = false;
+  image_behind_ = false;  // drawn whole
   painted_ = true;
   if (!quiet_) redraw();
 }
@@ -124,6 +125,7 @@ bool PictureBoxWidget::paint_from_cells() {
   const Rect r = magnified(wanted.rect, scale_);
   const CellRows rows{wanted_.back, r.top, r.bottom};
   if (rows != cell_rows_) {
+    catch_up_image();  // while the cells it is behind by are still there
     cells_.clear();
     cell_ids_.clear();
     ascii_cells_.fill(0);
@@ -131,45 +133,87 @@ bool PictureBoxWidget::paint_from_cells() {
     shown_line_valid_ = false;
   }
   const int limit = r.right - r.left;
-  if (!shown_line_valid_ && !place(shown.text, r.left, limit, shown_line_)) return false;
-  shown_line_valid_ = true;
-  if (!place(wanted.text, r.left, limit, line_)) return false;
+  if (!shown_line_valid_) {
+    shown_line_.clear();
+    shown_ends_.clear();
+    if (!place(shown.text, r.left, limit, shown_line_, shown_ends_)) return false;
+    shown_line_valid_ = true;
+  }
+  // The characters that the wanted text begins with as the shown one did stay where they are.
+  const std::size_t kept = shared_characters(shown.text, shown_ends_, wanted.text);
+  line_.assign(shown_line_.begin(), shown_line_.begin() + static_cast<std::ptrdiff_t>(kept));
+  line_ends_.assign(shown_ends_.begin(), shown_ends_.begin() + static_cast<std::ptrdiff_t>(kept));
+  if (!place(wanted.text, r.left, limit, line_, line_ends_)) return false;
 
   if (!gc_) {
     XGCValues values{};
     values.graphics_exposures = False;
     gc_.reset(XCreateGC(fl_display, image_.get(), GCGraphicsExposures, &values));
   }
-  cell_changes(shown_line_, line_, changes_);
-  int left = w();
-  int right = 0;
-  for (const std::size_t i : changes_.copies) {
-    const PlacedCell& c = line_[i];
-    XCopyArea(fl_display, cells_[c.cell].pixmap.get(), image_.get(), gc_.get(), 0, 0, static_cast<unsigned>(c.width),
-              static_cast<unsigned>(h()), c.x, 0);
-    left = std::min(left, c.x);
-    right = std::max(right, c.x + c.width);
-  }
-  if (changes_.cleared) {
-    const ColumnSpan span = *changes_.cleared;
-    draw_offscreen(image_.get(), [&] {
-      fl_color(wanted_.back.r, wanted_.back.g, wanted_.back.b);
-      fl_rectf(span.left, 0, span.right - span.left, h());
-    });
-    left = std::min(left, span.left);
-    right = std::max(right, span.right);
+  cell_changes(shown_line_, line_, changes_, kept);
+  if (!image_behind_) {
+    image_line_ = shown_line_;
+    image_behind_ = true;
   }
   shown_ = wanted_;
   std::swap(shown_line_, line_);
-  left = window_differs() ? 0 : std::max(left, 0);
-  right = window_differs() ? w() : std::min(right, w());
-  // Straight onto the window: the box lies above everything the window draws there.
-  Fl_Window* const top = window();
-  if (!quiet_ && left < right && top != nullptr && top->shown()) {
-    XCopyArea(fl_display, image_.get(), fl_xid(top), gc_.get(), left, 0, static_cast<unsigned>(right - left),
-              static_cast<unsigned>(h()), x() + left, y());
-  }
+  std::swap(shown_ends_, line_ends_);
+  show_changes_on_window();
   return true;
+}
+
+// Straight onto the window: the box lies above everything the window draws there. The image
+// follows only when a repaint needs it.
+void PictureBoxWidget::show_changes_on_window() {
+  Fl_Window* const top = window();
+  if (quiet_ || top == nullptr || !top->shown()) return;
+  const ::Window target = fl_xid(top);
+  if (window_differs()) {
+    // A frame presented may be what the window shows: the whole box, not only what changed.
+    catch_up_image();
+    XCopyArea(fl_display, image_.get(), target, gc_.get(), 0, 0, static_cast<unsigned>(w()), static_cast<unsigned>(h()),
+              x(), y());
+    return;
+  }
+  for (const std::size_t i : changes_.copies) copy_cell(shown_line_[i], target, x(), y());
+  if (changes_.cleared) fill(*changes_.cleared, target, x(), y());
+}
+
+// Columns [left, right) of the box, within it; empty when nothing of them is.
+ColumnSpan PictureBoxWidget::inside(int left, int right) const { return {std::max(left, 0), std::min(right, w())}; }
+
+void PictureBoxWidget::copy_cell(const PlacedCell& c, Drawable target, int at_x, int at_y) {
+  const ColumnSpan span = inside(c.x, c.x + c.width);
+  if (span.left >= span.right) return;
+  XCopyArea(fl_display, cells_[c.cell].pixmap.get(), target, gc_.get(), span.left - c.x, 0,
+            static_cast<unsigned>(span.right - span.left), static_cast<unsigned>(h()), at_x + span.left, at_y);
+}
+
+void PictureBoxWidget::fill(ColumnSpan columns, Drawable target, int at_x, int at_y) {
+  const ColumnSpan span = inside(columns.left, columns.right);
+  if (span.left >= span.right) return;
+  const unsigned long pixel = fl_xpixel(cell_rows_.back.r, cell_rows_.back.g, cell_rows_.back.b);
+  if (!gc_fill_ || *gc_fill_ != pixel) {
+    XSetForeground(fl_display, gc_.get(), pixel);
+    gc_fill_ = pixel;
+  }
+  XFillRectangle(fl_display, target, gc_.get(), at_x + span.left, at_y, static_cast<unsigned>(span.right - span.left),
+                 static_cast<unsigned>(h()));
+}
+
+// The image made to hold the shown line again, from the line it holds.
+void PictureBoxWidget::catch_up_image() {
+  if (!image_behind_) return;
+  image_behind_ = false;
+  cell_changes(image_line_, shown_line_, changes_);
+  for (const std::size_t i : changes_.copies) copy_cell(shown_line_[i], image_.get(), 0, 0);
+  if (changes_.cleared) {
+    const ColumnSpan span = *changes_.cleared;
+    draw_offscreen(image_.get(), [&] {
+      fl_color(shown_.back.r, shown_.back.g, shown_.back.b);
+      fl_rectf(span.left, 0, span.right - span.left, h());
+    });
+  }
 }
 
 void PictureBoxWidget::measure_font() {
@@ -181,11 +225,13 @@ void PictureBoxWidget::measure_font() {
 }
 
 // As FLTK splits a text into characters for the font (a byte that starts no UTF-8 sequence
-// is a character of its own), so that the characters' advances add up to the text's.
+// is a character of its own), so that the characters' advances add up to the text's. From
+// byte `from`, a character's start; each is told where its character ends.
 template <typename Each>
-void PictureBoxWidget::for_each_glyph(std::string_view utf8, Each&& each) {
-  const char* p = utf8.data();
-  const char* const end = p + utf8.size();
+void PictureBoxWidget::for_each_glyph(std::string_view utf8, std::size_t from, Each&& each) {
+  const char* const begin = utf8.data();
+  const char* p = begin + from;
+  const char* const end = begin + utf8.size();
   while (p < end) {
     int length = 1;
     if (static_cast<unsigned char>(*p) >= 0x80) {
@@ -193,8 +239,8 @@ void PictureBoxWidget::for_each_glyph(std::string_view utf8, Each&& each) {
       if (length < 1) length = 1;
     }
     const std::string_view character(p, static_cast<std::size_t>(length));
-    each(character, glyph(character));
     p += length;
+    each(character, glyph(character), static_cast<std::uint32_t>(p - begin));
   }
 }
 
@@ -255,16 +301,37 @@ std::uint32_t PictureBoxWidget::cell_of(std::string_view character, int width) {
   return id;
 }
 
-bool PictureBoxWidget::place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line) {
-  line.clear();
-  int x = left;
+bool PictureBoxWidget::place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line,
+                             std::vector<std::uint32_t>& ends) {
+  int x = line.empty() ? left : line.back().x + line.back().width;
   bool fits = true;
-  for_each_glyph(utf8, [&](std::string_view character, const Glyph& g) {
-    fits = fits && g.fits;
-    if (fits) line.push_back({cell_of(character, g.advance), x, g.advance});
-    x += g.advance;
-  });
+  for_each_glyph(utf8, ends.empty() ? 0 : ends.back(),
+                 [&](std::string_view character, const Glyph& g, std::uint32_t character_end) {
+                   fits = fits && g.fits;
+                   if (fits) {
+                     line.push_back({cell_of(character, g.advance), x, g.advance});
+                     ends.push_back(character_end);
+                   }
+                   x += g.advance;
+                 });
   return fits && x - left <= limit;
+}
+
+// The text's width on the screen; what it shares with the text measured last keeps its
+// measures, so a tick measures only the characters that changed.
+int PictureBoxWidget::measure(std::string_view utf8) {
+  const std::size_t kept = shared_characters(measured_text_, measured_ends_, utf8);
+  measured_ends_.resize(kept);
+  measured_rights_.resize(kept);
+  int width = kept == 0 ? 0 : measured_rights_.back();
+  for_each_glyph(utf8, kept == 0 ? 0 : measured_ends_.back(),
+                 [&](std::string_view, const Glyph& g, std::uint32_t character_end) {
+                   width += g.advance;
+                   measured_ends_.push_back(character_end);
+                   measured_rights_.push_back(width);
+                 });
+  measured_text_.assign(utf8);
+  return width;
 }
 
 int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t format) {
@@ -273,9 +340,7 @@ int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t
   // rectangle holds the whole text when it is drawn.
   const int line_height = (line_height_ + scale_ - 1) / scale_;
   if ((format & DT_CALCRECT) != 0) {
-    int width = 0;
-    for_each_glyph(utf8, [&](std::string_view, const Glyph& g) { width += g.advance; });
-    rect.right = rect.left + (width + scale_ - 1) / scale_;
+    rect.right = rect.left + (measure(utf8) + scale_ - 1) / scale_;
     rect.bottom = rect.top + line_height;
     return line_height;
   }
@@ -305,6 +370,7 @@ void PictureBoxWidget::draw() {
   // A copy from a pixmap would otherwise send back a NoExpose event, waking the program
   // once more for every repaint. Xlib sends the change only once.
   XSetGraphicsExposures(fl_display, fl_gc, False);
+  catch_up_image();
   fl_copy_offscreen(x(), y(), w(), h(), image_.get(), 0, 0);
 }
 

@@ -8,9 +8,10 @@
 //
 // A change of the text alone is composed from character cells: each character rendered
 // once (in the box's colours and rows) into a pixmap of its own, and only the characters
-// that changed copied into the image and onto the window. The first paint, a change of
-// colour or rectangle, and a text with a character whose ink leaves its advance are drawn
-// whole, as the cells would not show the same pixels.
+// that changed copied straight onto the window; the image catches up from the cells when
+// the box is repainted. The first paint, a change of colour or rectangle, and a text with a
+// character whose ink leaves its advance are drawn whole, as the cells would not show the
+// same pixels.
 
 #include <FL/Fl_Widget.H>
 #include <FL/x.H>
@@ -105,12 +106,23 @@ class PictureBoxWidget final : public Fl_Widget {
   void measure_font();
   // The characters of a text with their measures, as the font's drawing splits them.
   template <typename Each>
-  void for_each_glyph(std::string_view utf8, Each&& each);
+  void for_each_glyph(std::string_view utf8, std::size_t from, Each&& each);
   const Glyph& glyph(std::string_view character);
   std::uint32_t cell_of(std::string_view character, int width);
-  // The text's characters placed from left, into line; false when one's ink leaves its
-  // advance or the line is wider than limit.
-  bool place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line);
+  // The text's characters placed from left, into line, behind those already there (with
+  // their byte ends in ends); false when one's ink leaves its advance or the line is wider
+  // than limit.
+  bool place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line,
+             std::vector<std::uint32_t>& ends);
+  int measure(std::string_view utf8);
+  ColumnSpan inside(int left, int right) const;
+  // A placed cell copied to target, the box's origin at (at_x, at_y) there; clipped to the box.
+  void copy_cell(const PlacedCell& c, Drawable target, int at_x, int at_y);
+  // Columns of the box filled with its colour in target, the box's origin at (at_x, at_y) there.
+  void fill(ColumnSpan columns, Drawable target, int at_x, int at_y);
+  // The changes just made to the image's line, onto the window.
+  void show_changes_on_window();
+  void catch_up_image();
   bool compose_from_cells(const Picture& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
   Picture& drawn() { return frame_ != nullptr ? *frame_ : wanted_; }
   // Whether the window may show something other than the box's image.
@@ -138,17 +150,29 @@ class PictureBoxWidget final : public Fl_Widget {
   CellRows cell_rows_;
   // The shown text as cells, when it was composed from them; room used again each tick.
   std::vector<PlacedCell> shown_line_;
+  std::vector<std::uint32_t> shown_ends_;  // where each of its characters ends in the text
   bool shown_line_valid_ = false;
   std::vector<PlacedCell> line_;
+  std::vector<std::uint32_t> line_ends_;
+  // The text measured last, with where each character ends and the width up to there.
+  std::string measured_text_;
+  std::vector<std::uint32_t> measured_ends_;
+  std::vector<int> measured_rights_;
+  // The line that the image holds while the window is ahead of it.
+  std::vector<PlacedCell> image_line_;
+  bool image_behind_ = false;
   CellChanges changes_;
   Owned<GC, free_gc> gc_;
+  std::optional<unsigned long> gc_fill_;  // the foreground last set on gc_
 
   Picture* frame_ = nullptr;
   std::uint32_t drawn_tick_ = 0;
   bool quiet_ = false;  // painting the image only, for a repaint under way
   std::int64_t window_differs_until_ = 0;
   std::vector<PlacedCell> frame_had_;
+  std::vector<std::uint32_t> frame_had_ends_;
   std::vector<PlacedCell> frame_line_;
+  std::vector<std::uint32_t> frame_line_ends_;
   CellChanges frame_changes_;
 };
 

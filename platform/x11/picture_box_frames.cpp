@@ -78,32 +78,21 @@ bool PictureBoxWidget::compose_from_cells(const Picture& had, const Picture& wan
   const Rect r = magnified(wanted.rect, scale_);
   if (CellRows{want.back, r.top, r.bottom} != cell_rows_) return false;
   const int limit = r.right - r.left;
-  if (!place(had.strokes.front().text, r.left, limit, frame_had_) || !place(wanted.text, r.left, limit, frame_line_)) {
-    return false;
-  }
+  frame_had_.clear();
+  frame_had_ends_.clear();
+  if (!place(had.strokes.front().text, r.left, limit, frame_had_, frame_had_ends_)) return false;
+  const std::size_t kept = shared_characters(had.strokes.front().text, frame_had_ends_, wanted.text);
+  frame_line_.assign(frame_had_.begin(), frame_had_.begin() + static_cast<std::ptrdiff_t>(kept));
+  frame_line_ends_.assign(frame_had_ends_.begin(), frame_had_ends_.begin() + static_cast<std::ptrdiff_t>(kept));
+  if (!place(wanted.text, r.left, limit, frame_line_, frame_line_ends_)) return false;
   if (!gc_) {
     XGCValues values{};
     values.graphics_exposures = False;
     gc_.reset(XCreateGC(fl_display, target, GCGraphicsExposures, &values));
   }
-  cell_changes(frame_had_, frame_line_, frame_changes_);
-  for (const std::size_t i : frame_changes_.copies) {
-    const PlacedCell& c = frame_line_[i];
-    const int width = std::min(c.width, w() - c.x);
-    if (c.x < 0 || width <= 0) continue;
-    XCopyArea(fl_display, cells_[c.cell].pixmap.get(), target, gc_.get(), 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(h()), dx + c.x, dy);
-  }
-  if (frame_changes_.cleared) {
-    const int left = std::max(frame_changes_.cleared->left, 0);
-    const int right = std::min(frame_changes_.cleared->right, w());
-    if (left < right) {
-      draw_offscreen(target, [&] {
-        fl_color(want.back.r, want.back.g, want.back.b);
-        fl_rectf(dx + left, dy, right - left, h());
-      });
-    }
-  }
+  cell_changes(frame_had_, frame_line_, frame_changes_, kept);
+  for (const std::size_t i : frame_changes_.copies) copy_cell(frame_line_[i], target, dx, dy);
+  if (frame_changes_.cleared) fill(*frame_changes_.cleared, target, dx, dy);
   return true;
 }
 

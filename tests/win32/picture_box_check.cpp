@@ -1,8 +1,9 @@
 // Checks of the Windows picture box's redraw under Wine: a clear to the same colour with the
 // same texts drawn again leaves the window valid and the image as it was; a changed text
-// invalidates only its rectangle and leaves the image as clearing and drawing anew would; a
-// frame that stops short of what was drawn before is brought to what was drawn. Prints one
-// line per check and "N passed, N failed" at the end.
+// invalidates only its rectangle, and of that only the changed characters' columns, and
+// leaves the image as clearing and drawing anew would; a frame that stops short of what was
+// drawn before is brought to what was drawn. Prints one line per check and "N passed, N
+// failed" at the end.
 
 #include "platform/win32/system_api.h"
 
@@ -98,6 +99,13 @@ int main() {
         "a changed text invalidates within its rectangle only");
   frame(fresh, "12:35");
   check(image_of(box) == image_of(fresh), "and the image is the text drawn on a cleared box");
+  pump();
+
+  frame(box, "12:36");
+  platform::Rect kept{0, 0, 0, 0};
+  platform::DrawTextA(platform::win32::from_hdc(box.hdc()), "12:3", 4, kept, DT_CALCRECT);
+  check(invalid(box, &area) && area.left >= kept.right - 1 && area.right <= measured.right,
+        "a changed last character invalidates its own columns, not the characters before it");
   pump();
 
   box.clear(kNearBlack);
