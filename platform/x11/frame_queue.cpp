@@ -152,6 +152,7 @@ void FrameQueue::send() {
     std::size_t slot;
     std::uint32_t tick;
     std::uint64_t msc;
+    std::optional<std::vector<Rect>> changed;
   };
   std::vector<Present> presents;
   if (dropped_after_) {
@@ -160,27 +161,36 @@ void FrameQueue::send() {
     compose(pool_[*slot], dropped_picture_);
     for (const Queued& q : queued_) {
       if (!later(q.tick, *dropped_after_)) continue;
-      presents.push_back({*slot, q.tick, q.msc});
+      presents.push_back({*slot, q.tick, q.msc, std::nullopt});
       ++pool_[*slot].presents;
     }
     dropped_after_.reset();
   }
+  // A frame copies only what changed since the frame before it, so every frame after one
+  // drawn again goes again too.
+  const auto first_unsent = std::find_if(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
+  std::for_each(first_unsent, frames_.end(), [](Frame& f) { f.sent = false; });
   std::uint64_t frame_msc = 0;
-  for (Frame& f : frames_) {
-    if (f.sent) continue;
+  const std::vector<Picture>* before = nullptr;  // the frame presented just before, if in this batch
+  for (auto f = first_unsent; f != frames_.end(); ++f) {
     const std::optional<std::size_t> slot = free_slot();
     if (!slot) return;
-    compose(pool_[*slot], f.boxes);
+    compose(pool_[*slot], f->boxes);
     ++pool_[*slot].presents;
     // In tick order, each no sooner than the one before.
-    frame_msc = std::max(frame_msc, msc_for(f.tick));
-    presents.push_back({*slot, f.tick, frame_msc});
-    f.sent = true;
+    const std::uint64_t msc = std::max(frame_msc, msc_for(f->tick));
+    // Where it has a refresh of its own, it follows the frame before it on the window.
+    std::optional<std::vector<Rect>> changed;
+    if (before != nullptr && msc > frame_msc) changed = changed_since(*before, f->boxes);
+    frame_msc = msc;
+    presents.push_back({*slot, f->tick, frame_msc, std::move(changed)});
+    f->sent = true;
+    before = &f->boxes;
   }
   XSync(fl_display, False);
   std::uint64_t last = 0;
   for (const Present& p : presents) {
-    queue(p.slot, p.tick, p.msc);
+    queue(p.slot, p.tick, p.msc, p.changed ? &*p.changed : nullptr);
     last = std::max(last, p.msc);
   }
   link_->flush();
@@ -242,8 +252,21 @@ void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
   }
 }
 
-void FrameQueue::queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc) {
-  const std::uint32_t serial = link_->present(pool_[slot].pixmap.get(), area_.left, area_.top, msc);
+std::vector<Rect> FrameQueue::changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after) {
+  std::vector<Rect> changed;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    PictureBoxWidget* const box = boxes_[i];
+    const ColumnSpan columns = box->columns_changed(before[i], after[i]);
+    if (columns.left >= columns.right) continue;
+    const int left = box->x() - area_.left;
+    const int top = box->y() - area_.top;
+    changed.push_back({left + columns.left, top, left + columns.right, top + box->h()});
+  }
+  return changed;
+}
+
+void FrameQueue::queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed) {
+  const std::uint32_t serial = link_->present(pool_[slot].pixmap.get(), area_.left, area_.top, msc, changed);
   queued_.push_back({serial, slot, tick, msc});
   held_.push_back({serial, slot, tick, msc});
 }

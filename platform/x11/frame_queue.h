@@ -63,8 +63,11 @@ class FrameQueue {
   // A pixmap that the server has given back, or a new one.
   std::optional<std::size_t> free_slot();
   void compose(Slot& slot, const std::vector<Picture>& boxes);
-  // Presents a pixmap already counted as held for this present.
-  void queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc);
+  // Where the frame after differs from the one before, in the pixmaps' coordinates.
+  std::vector<Rect> changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after);
+  // Presents a pixmap already counted as held for this present; of only the rectangles
+  // changed where given.
+  void queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed);
   // The refresh for a tick: where a present for it is queued already, else from the clock.
   std::uint64_t msc_for(std::uint32_t tick) const;
   // Each box's picture as the screen shows it at `tick`.

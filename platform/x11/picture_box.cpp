@@ -123,15 +123,7 @@ bool PictureBoxWidget::paint_from_cells() {
   const Stroke& shown = shown_.strokes.front();
   if (wanted.rect != shown.rect) return false;
   const Rect r = magnified(wanted.rect, scale_);
-  const CellRows rows{wanted_.back, r.top, r.bottom};
-  if (rows != cell_rows_) {
-    catch_up_image();  // while the cells it is behind by are still there
-    cells_.clear();
-    cell_ids_.clear();
-    ascii_cells_.fill(0);
-    cell_rows_ = rows;
-    shown_line_valid_ = false;
-  }
+  use_cell_rows({wanted_.back, r.top, r.bottom});
   const int limit = r.right - r.left;
   if (!shown_line_valid_) {
     shown_line_.clear();
@@ -177,6 +169,17 @@ void PictureBoxWidget::show_changes_on_window() {
   }
   for (const std::size_t i : changes_.copies) copy_cell(shown_line_[i], target, x(), y());
   if (changes_.cleared) fill(*changes_.cleared, target, x(), y());
+}
+
+// Cells rendered for these rows and colour from now on.
+void PictureBoxWidget::use_cell_rows(const CellRows& rows) {
+  if (rows == cell_rows_) return;
+  catch_up_image();  // while the cells it is behind by are still there
+  cells_.clear();
+  cell_ids_.clear();
+  ascii_cells_.fill(0);
+  cell_rows_ = rows;
+  shown_line_valid_ = false;
 }
 
 // Columns [left, right) of the box, within it; empty when nothing of them is.

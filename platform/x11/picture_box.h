@@ -74,6 +74,9 @@ class PictureBoxWidget final : public Fl_Widget {
   // Draws `want` into the box's place at (dx, dy) in a frame's pixmap, which holds `had`
   // there (nullopt: anything).
   void compose(const std::optional<Picture>& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
+  // The box's columns in which after differs from before: empty where they are alike, the
+  // whole box where what changed is not known column by column.
+  ColumnSpan columns_changed(const Picture& before, const Picture& after);
   // For a repaint: the box's image becomes a frame's picture, that of the tick reading.
   void show_picture(const Picture& picture, std::uint32_t tick);
   // Frames presented onto the window may show there until this monotonic time
@@ -115,6 +118,7 @@ class PictureBoxWidget final : public Fl_Widget {
   bool place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line,
              std::vector<std::uint32_t>& ends);
   int measure(std::string_view utf8);
+  void use_cell_rows(const CellRows& rows);
   ColumnSpan inside(int left, int right) const;
   // A placed cell copied to target, the box's origin at (at_x, at_y) there; clipped to the box.
   void copy_cell(const PlacedCell& c, Drawable target, int at_x, int at_y);
@@ -123,6 +127,7 @@ class PictureBoxWidget final : public Fl_Widget {
   // The changes just made to the image's line, onto the window.
   void show_changes_on_window();
   void catch_up_image();
+  const CellChanges* changes_between(const Picture& had, const Picture& want);
   bool compose_from_cells(const Picture& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
   Picture& drawn() { return frame_ != nullptr ? *frame_ : wanted_; }
   // Whether the window may show something other than the box's image.

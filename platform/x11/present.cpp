@@ -63,9 +63,11 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
   }
   const xcb_void_cookie_t made =
       xcb_xfixes_create_region_checked(c, link->region_, static_cast<std::uint32_t>(rects.size()), rects.data());
+  link->changed_region_ = xcb_generate_id(c);
+  xcb_xfixes_create_region(c, link->changed_region_, 0, nullptr);
   link->event_id_ = xcb_generate_id(c);
   const xcb_void_cookie_t selected = xcb_present_select_input_checked(
-      c, link->event_id_, link->window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
+      c, link->event_id_, link->window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
   const OwnedReply<xcb_generic_error_t> made_error(xcb_request_check(c, made));
   const OwnedReply<xcb_generic_error_t> selected_error(xcb_request_check(c, selected));
   if (made_error || selected_error) {
@@ -104,11 +106,22 @@ std::int64_t PresentLink::time_of(std::uint64_t msc) const {
   return ust_ + static_cast<std::int64_t>(std::llround(refreshes * interval_us_));
 }
 
-std::uint32_t PresentLink::present(Pixmap pixmap, int x, int y, std::uint64_t msc) {
+std::uint32_t PresentLink::present(Pixmap pixmap, int x, int y, std::uint64_t msc, const std::vector<Rect>* changed) {
   const std::uint32_t serial = next_serial_++;
-  xcb_present_pixmap(connection_.get(), window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, region_,
+  std::uint32_t update = region_;
+  if (changed != nullptr) {
+    // The server takes a copy of the region with the request, so one region serves them all.
+    rects_.clear();
+    for (const Rect& r : *changed) {
+      rects_.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                        static_cast<std::uint16_t>(r.right - r.left), static_cast<std::uint16_t>(r.bottom - r.top)});
+    }
+    xcb_xfixes_set_region(connection_.get(), changed_region_, static_cast<std::uint32_t>(rects_.size()), rects_.data());
+    update = changed_region_;
+  }
+  xcb_present_pixmap(connection_.get(), window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, update,
                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), XCB_NONE, XCB_NONE, XCB_NONE,
-                     XCB_PRESENT_OPTION_NONE, msc, 0, 0, 0, nullptr);
+                     XCB_PRESENT_OPTION_COPY, msc, 0, 0, 0, nullptr);
   return serial;
 }
 
@@ -135,6 +148,9 @@ PresentReports PresentLink::read() {
       const auto* const complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event.get());
       if (complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
         reports.completed.push_back(complete->serial);
+        // Copied, never flipped: a pixmap shown or skipped is one the server is done with, so
+        // no IdleNotify is asked for, one report a frame fewer.
+        reports.idle.push_back(complete->serial);
         // A frame skipped for another reports when it was replaced, not a refresh.
         if (complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP) take_pair(complete->msc, complete->ust);
       } else {
@@ -144,8 +160,6 @@ PresentReports PresentLink::read() {
           xcb_flush(c);
         }
       }
-    } else if (generic->evtype == XCB_PRESENT_EVENT_IDLE_NOTIFY) {
-      reports.idle.push_back(reinterpret_cast<const xcb_present_idle_notify_event_t*>(event.get())->serial);
     }
   }
   if (xcb_connection_has_error(c) != 0) {

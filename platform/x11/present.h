@@ -1,7 +1,7 @@
 #pragma once
 
 // The X Present extension, on a connection of its own to the same X server. The server
-// reports every frame it shows (and every pixmap it is done with); on the toolkit's
+// reports every frame it shows (copied, so that its pixmap is then free again); on the toolkit's
 // connection each report would wake the program, ten times a second. On this one they wait
 // in the socket until the program next looks, about once a second.
 //
@@ -53,9 +53,10 @@ class PresentLink {
   // When the refresh `msc` comes, in monotonic microseconds.
   std::int64_t time_of(std::uint64_t msc) const;
 
-  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`.
+  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`;
+  // of only the rectangles `changed` where given (the rest the same as the frame before).
   // Returns its serial.
-  std::uint32_t present(Pixmap pixmap, int x, int y, std::uint64_t msc);
+  std::uint32_t present(Pixmap pixmap, int x, int y, std::uint64_t msc, const std::vector<Rect>* changed = nullptr);
   void flush();
 
   // What the server has reported since the last call. Empty when the link has failed, with
@@ -72,6 +73,8 @@ class PresentLink {
   std::uint32_t window_ = 0;
   std::uint32_t event_id_ = 0;
   std::uint32_t region_ = 0;
+  std::uint32_t changed_region_ = 0;  // set anew for each present that copies less
+  std::vector<xcb_rectangle_t> rects_;
   std::uint32_t next_serial_ = 1;
   std::string failure_;
   // The latest pair, and the earlier one the rate is measured from.
