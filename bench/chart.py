@@ -10,6 +10,7 @@ import figures
 
 COLOURS = {
     "Tavrelon": (46, 125, 50),
+    "Tavrelon without Present": (110, 170, 90),
     "KShutdown": (30, 90, 160),
     "FLTK window": (150, 150, 150),
     "Cells client": (190, 150, 60),

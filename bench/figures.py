@@ -2,7 +2,9 @@
 
 import statistics
 
-LINUX_ORDER = ["Tavrelon", "KShutdown", "FLTK window", "Cells client"]
+LINUX_ORDER = ["Tavrelon", "Tavrelon without Present", "KShutdown", "FLTK window", "Cells client"]
+# The Linux program as it runs where the X server has Present, and where it has not.
+OURS = ["Tavrelon", "Tavrelon without Present"]
 REFERENCE = "KShutdown"
 
 # key, label, unit, how to get the value from one round
@@ -103,12 +105,12 @@ def targets(results, summary):
     """(target, measured, met) for each target; met is None where it could not be measured."""
     rows = []
 
-    def against_reference(label, key, limit, describe):
-        value = ratio(summary, "Tavrelon", key)
+    def against_reference(label, key, limit, describe, name="Tavrelon"):
+        value = ratio(summary, name, key)
         if value is None:
             rows.append((label, "not measured", None))
         else:
-            rows.append((label, describe(value), value <= limit))
+            rows.append((label, describe(value), None if limit is None else value <= limit))
 
     against_reference("Resident memory at most 1/10 of KShutdown's", "memory", 0.1,
                       lambda v: f"{v:.3f} of KShutdown's (1/{1 / v:.0f})")
@@ -126,13 +128,16 @@ def targets(results, summary):
     if start:
         rows.append(("Start to first map no slower than before (21 ms)", f"{start.median:.1f} ms",
                      start.median <= 21 * 1.1))
-    ticks = results.get("per_tick", {}).get("Tavrelon")
+    against_reference("CPU over 60 s (program + X server) without Present, for information", "total_cpu", None,
+                      lambda v: f"{v:.2f} times KShutdown's", name="Tavrelon without Present")
+    ticks = results.get("per_tick", {}).get("Tavrelon without Present")
     if ticks:
-        rows.append(("Per tick at most 8k instructions in the program and 8k in the X server",
+        rows.append(("Per tick without Present at most 8k instructions in the program and 8k in the X server",
                      f"{ticks['program_per_tick'] / 1e3:.1f}k and {ticks['server_per_tick'] / 1e3:.1f}k",
                      ticks["program_per_tick"] <= 8000 and ticks["server_per_tick"] <= 8000))
     else:
-        rows.append(("Per tick at most 8k instructions in the program and 8k in the X server", "not measured",
+        rows.append(("Per tick without Present at most 8k instructions in the program and 8k in the X server",
+                     "not measured",
                      None))
     value = wine_ratio(wine_cpu(results), "Tavrelon.exe")
     rows.append(("Windows program under Wine (program, Wine server, X server) at most 1.1 times the minimal "

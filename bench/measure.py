@@ -25,6 +25,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 WORK = os.path.join(ROOT, "build", "bench")
 MAPWAIT = os.path.join(WORK, "mapwait")
+# Preloaded, it hides the X server's Present extension: the program then draws every tick.
+NO_PRESENT = os.path.join(WORK, "no_present.so")
 
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 SECONDS = float(os.environ.get("BENCH_SECONDS", "60"))
@@ -59,15 +61,17 @@ def identify(path):
 
 
 def linux_programs(tavrelon):
-    """Name, command line; the command's first word missing means "not built"."""
+    """Name, command line, environment added; the command's first word missing means "not built"."""
     kshutdown = "/usr/bin/kshutdown"
     return [
-        ("Tavrelon", [tavrelon]),
+        ("Tavrelon", [tavrelon], {}),
+        # The same program where the X server lacks Present: every tick drawn as it comes.
+        ("Tavrelon without Present", [tavrelon], {"LD_PRELOAD": NO_PRESENT}),
         # Test mode: it counts down and shows a message instead of shutting down.
-        ("KShutdown", [kshutdown, "--test", "30"]),
-        ("FLTK window", [os.path.join(WORK, "fltk_window")]),
+        ("KShutdown", [kshutdown, "--test", "30"], {}),
+        ("FLTK window", [os.path.join(WORK, "fltk_window")], {}),
         # The floor of drawing the read-outs: characters rendered once, only changes copied.
-        ("Cells client", [os.path.join(WORK, "cells_client"), os.path.join(WORK, "digital.ttf")]),
+        ("Cells client", [os.path.join(WORK, "cells_client"), os.path.join(WORK, "digital.ttf")], {}),
     ]
 
 
@@ -109,9 +113,9 @@ class Launch:
         self.log.close()
 
 
-def measure_linux(name, command, session, round_number):
+def measure_linux(name, command, added, session, round_number):
     log = os.path.join(WORK, "logs", f"{name.replace(' ', '_')}-{round_number}.log")
-    launch = Launch(command, session.environment(), log, cwd=session.home)
+    launch = Launch(command, dict(session.environment(), **added), log, cwd=session.home)
     try:
         if launch.map_ms is None:
             return {"error": f"no window mapped ({launch.failure}); see {log}"}
@@ -156,9 +160,9 @@ def wakeup_floor():
 def warm_up(programs, session):
     """One unmeasured start of each, so that every program's first measured start finds
     its files in the page cache and its fontconfig cache written."""
-    for name, command in programs:
+    for name, command, added in programs:
         log = os.path.join(WORK, "logs", f"{name.replace(' ', '_')}-warm-up.log")
-        launch = Launch(command, session.environment(), log, cwd=session.home)
+        launch = Launch(command, dict(session.environment(), **added), log, cwd=session.home)
         time.sleep(1)
         launch.stop()
 
@@ -168,7 +172,7 @@ def main(out_path):
     linux_build = os.environ.get("BENCH_LINUX_PROGRAM") or os.path.join(ROOT, "build", "linux", "tavrelon")
     tavrelon = snapshot(linux_build, "linux") or linux_build
     programs = linux_programs(tavrelon)
-    present = [(name, command) for name, command in programs if os.access(command[0], os.X_OK)]
+    built = [program for program in programs if os.access(program[1][0], os.X_OK)]
     results = {
         "machine": machine.describe(ROOT),
         "linux_program": {"path": linux_build, "id": identify(tavrelon) if os.path.isfile(tavrelon) else None},
@@ -177,20 +181,20 @@ def main(out_path):
         "settle_s": SETTLE_S,
         "rounds": ROUNDS,
         "programs": {name: {"command": command, "built": os.access(command[0], os.X_OK), "rounds": []}
-                     for name, command in programs},
+                     for name, command, _ in programs},
     }
     with Session(WORK, os.path.join(HERE, "dbus.conf")) as session:
         print(f"bench: Xvfb {session.display} (pid {session.xvfb_pid}), private bus {session.bus}", flush=True)
-        for name, command in programs:
-            if (name, command) not in present:
-                print(f"bench: {name}: not built ({command[0]})", flush=True)
-        warm_up(present, session)
+        for program in programs:
+            if program not in built:
+                print(f"bench: {program[0]}: not built ({program[1][0]})", flush=True)
+        warm_up(built, session)
         for round_number in range(1, ROUNDS + 1):
             # Each round starts one further along, so no program always runs first.
-            shift = (round_number - 1) % max(len(present), 1)
-            for name, command in present[shift:] + present[:shift]:
+            shift = (round_number - 1) % max(len(built), 1)
+            for name, command, added in built[shift:] + built[:shift]:
                 print(f"bench: round {round_number}/{ROUNDS}: {name} ...", end="", flush=True)
-                figures = measure_linux(name, command, session, round_number)
+                figures = measure_linux(name, command, added, session, round_number)
                 results["programs"][name]["rounds"].append(figures)
                 print(" " + ("; ".join(f"{k}={v:.4g}" for k, v in figures.items() if isinstance(v, float))
                              if "error" not in figures else figures["error"]), flush=True)

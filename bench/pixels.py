@@ -10,7 +10,7 @@ the same moment in each; the elapsed text shows the same text a start offset apa
 copies, because a copy whose ticks fall just at the change of the tenths skips a tenth now
 and then; the other one then shows it.
 
-    /usr/bin/python3 bench/pixels.py REFERENCE_BUILD TODAY_BUILD OUT.json [linux|windows ...]
+    /usr/bin/python3 bench/pixels.py REFERENCE_BUILD TODAY_BUILD OUT.json [linux|linux-no-present|windows ...]
 
 REFERENCE_BUILD and TODAY_BUILD hold linux/tavrelon and windows/tavrelon.exe.
 BENCH_PIXEL_SECONDS (default 30) sets how long each locale is watched.
@@ -26,7 +26,7 @@ import time
 
 from PIL import Image
 
-from measure import HERE, WORK, Launch
+from measure import HERE, NO_PRESENT, WORK, Launch
 from session import Session
 
 SECONDS = float(os.environ.get("BENCH_PIXEL_SECONDS", "30"))
@@ -86,10 +86,10 @@ def watch(kind, programs, locale, session, boxes):
     launches = []
     tag = f"{kind}-{locale.split('.')[0]}"
     try:
-        for i, (name, program) in enumerate(programs):
+        for i, (name, program, added) in enumerate(programs):
             command = ["wine", program] if kind == "windows" else [program]
             log = os.path.join(WORK, "logs", f"pixels-{tag}-{i}.log")
-            launch = Launch(command, env, log, cwd=os.path.dirname(program), timeout_s=60)
+            launch = Launch(command, dict(env, **added), log, cwd=os.path.dirname(program), timeout_s=60)
             launches.append(launch)
             if launch.map_ms is None:
                 raise RuntimeError(f"{name}: no window mapped; see {log}")
@@ -204,7 +204,9 @@ def composed_frames(ours, theirs, offsets, matched):
 
 
 def run(kind, reference, today, locale, session, boxes):
-    programs = [("reference", reference), ("today", today), ("reference", reference)]
+    # Today's program also where the X server lacks Present, which it then draws every tick for.
+    added = {"LD_PRELOAD": NO_PRESENT} if kind == "linux-no-present" else {}
+    programs = [("reference", reference, {}), ("today", today, added), ("reference", reference, {})]
     tag = f"{kind}-{locale.split('.')[0]}"
     out = watch(kind, programs, locale, session, boxes)
     seen, end = read_frames(out, len(programs), len(boxes))
@@ -218,8 +220,8 @@ def run(kind, reference, today, locale, session, boxes):
 
 
 def programs_in(build, kind):
-    path = os.path.join(build, "linux", "tavrelon") if kind == "linux" else os.path.join(build, "windows",
-                                                                                        "tavrelon.exe")
+    path = (os.path.join(build, "windows", "tavrelon.exe") if kind == "windows" else
+            os.path.join(build, "linux", "tavrelon"))
     return path if os.path.isfile(path) else None
 
 
@@ -254,4 +256,4 @@ def main(reference_build, today_build, out_path, kinds):
 if __name__ == "__main__":
     if len(sys.argv) < 4:
         sys.exit(__doc__)
-    main(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3], sys.argv[4:] or ["linux", "windows"])
+    main(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3], sys.argv[4:] or ["linux", "linux-no-present", "windows"])

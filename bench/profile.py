@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from measure import MAPWAIT, ROOT, WORK, HERE
+from measure import MAPWAIT, NO_PRESENT, ROOT, WORK, HERE
 from session import Session
 
 SHORT, LONG = 1000, 11000
@@ -183,9 +183,10 @@ def calls_to(out_file, name):
     return total
 
 
-def program_and_server(name, command, tick_function, out_dir):
+def program_and_server(name, command, tick_function, out_dir, added=None):
     """Instructions per display tick of a program and of the X server that shows it, both
-    under callgrind on a fresh Xvfb of their own, over TICKS ticks of steady running."""
+    under callgrind on a fresh Xvfb of their own, over TICKS ticks of steady running.
+    added: environment for the program."""
     prefix = os.path.join(WORK, f"callgrind.ticks.{name.replace(' ', '_')}")
     for old in glob.glob(prefix + "*"):
         os.remove(old)
@@ -195,11 +196,14 @@ def program_and_server(name, command, tick_function, out_dir):
         log = open(os.path.join(WORK, "logs", f"ticks-{name.replace(' ', '_')}.log"), "w")
         launch = subprocess.Popen(
             [MAPWAIT, "--timeout", "120", "--", "valgrind", "--tool=callgrind", f"--callgrind-out-file={program_out}",
-             *command], env=session.environment(), cwd=session.home, stdout=subprocess.PIPE, stderr=log, text=True)
+             *command], env=dict(session.environment(), **(added or {})), cwd=session.home, stdout=subprocess.PIPE,
+            stderr=log, text=True)
         fields = dict(part.split("=", 1) for part in launch.stdout.readline().split())
         pid, server = fields.get("pid"), str(session.xvfb_pid)
         try:
-            time.sleep(3)  # past the first paints
+            # Past the first paints and the first showing of every digit, each measured and
+            # rendered once: the clock's seconds take ten seconds to show them all.
+            time.sleep(11)
             for who in (pid, server):
                 subprocess.run(["callgrind_control", "-z", who], check=True, capture_output=True)
             started = time.monotonic()
@@ -236,6 +240,9 @@ def per_tick(out_dir):
         program = os.environ.get("BENCH_LINUX_PROGRAM") or os.path.join(ROOT, "build", "linux", "tavrelon")
     figures = {}
     if os.access(program, os.X_OK):
+        # Without Present every tick is drawn as it comes; with it, a second of frames at once.
+        figures["Tavrelon without Present"] = program_and_server("Tavrelon without Present", [program], "DrawTip",
+                                                                 out_dir, {"LD_PRELOAD": NO_PRESENT})
         figures["Tavrelon"] = program_and_server("Tavrelon", [program], "DrawTip", out_dir)
     figures["Cells client"] = program_and_server(
         "Cells client", [os.path.join(WORK, "cells_client"), os.path.join(WORK, "digital.ttf")], None, out_dir)

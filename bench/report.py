@@ -41,7 +41,7 @@ def markdown(results):
         shown = os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
         lines.append(f"Linux program: {shown} ({linux['id']}).")
     lines.append("")
-    header = ["", *figures.LINUX_ORDER, "Tavrelon / KShutdown"]
+    header = ["", *figures.LINUX_ORDER, *(f"{name} / KShutdown" for name in figures.OURS)]
     # "Cells client": bench/cells_client.cpp, the floor of drawing the two read-outs on X.
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "|".join(["---"] + ["--:"] * (len(header) - 1)) + "|")
@@ -55,8 +55,9 @@ def markdown(results):
                 row.append("not built" if not built else "failed")
             else:
                 row.append(cell(summary[name][key], unit))
-        value = figures.ratio(summary, "Tavrelon", key)
-        row.append("–" if value is None else f"{value:.3g}")
+        for name in figures.OURS:
+            value = figures.ratio(summary, name, key)
+            row.append("–" if value is None else f"{value:.3g}")
         lines.append("| " + " | ".join(row) + " |")
     lines.append("")
 

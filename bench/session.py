@@ -25,9 +25,13 @@ class Session:
 
     def __enter__(self):
         # -displayfd: the server picks a free display and says so once it accepts clients.
+        # -dpi 96: Xvfb's own 100 dpi makes the earlier build of the pixel comparison lay its
+        # window out 4 % larger (it sized by the screen's dots per inch alone); at 96 both
+        # builds lay it out alike.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            [*self.server_prefix, "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            [*self.server_prefix, "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96",
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.work, "xvfb.log"), "w"),

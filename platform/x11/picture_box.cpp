@@ -79,8 +79,9 @@ PictureBoxWidget::~PictureBoxWidget() {
 }
 
 void PictureBoxWidget::clear(Color color) {
-  wanted_.back = color;
-  wanted_.strokes.clear();
+  if (frame_ == nullptr) drawn_tick_ = GetTickCount();
+  drawn().back = color;
+  drawn().strokes.clear();
 }
 
 void PictureBoxWidget::paint_if_changed(void* box) {
@@ -108,7 +109,7 @@ void PictureBoxWidget::paint() {
   shown_line_valid_ = false;
   image_behind_ = false;  // drawn whole
   painted_ = true;
-  redraw();
+  if (!quiet_) redraw();
 }
 
 // The same pixels as paint() where the cells' rules hold: one text in the rectangle and the
@@ -122,15 +123,7 @@ bool PictureBoxWidget::paint_from_cells() {
   const Stroke& shown = shown_.strokes.front();
   if (wanted.rect != shown.rect) return false;
   const Rect r = magnified(wanted.rect, scale_);
-  const CellRows rows{wanted_.back, r.top, r.bottom};
-  if (rows != cell_rows_) {
-    catch_up_image();  // while the cells it is behind by are still there
-    cells_.clear();
-    cell_ids_.clear();
-    ascii_cells_.fill(0);
-    cell_rows_ = rows;
-    shown_line_valid_ = false;
-  }
+  use_cell_rows({wanted_.back, r.top, r.bottom});
   const int limit = r.right - r.left;
   if (!shown_line_valid_) {
     shown_line_.clear();
@@ -150,17 +143,6 @@ bool PictureBoxWidget::paint_from_cells() {
     gc_.reset(XCreateGC(fl_display, image_.get(), GCGraphicsExposures, &values));
   }
   cell_changes(shown_line_, line_, changes_, kept);
-  // Straight onto the window: the box lies above everything the window draws there. The
-  // image follows only when a repaint needs it.
-  Fl_Window* const top = window();
-  if (top != nullptr && top->shown()) {
-    const ::Window target = fl_xid(top);
-    for (const std::size_t i : changes_.copies) {
-      const PlacedCell& c = line_[i];
-      copy_cell(c, target, x(), y());
-    }
-    if (changes_.cleared) fill_window(*changes_.cleared, target);
-  }
   if (!image_behind_) {
     image_line_ = shown_line_;
     image_behind_ = true;
@@ -168,7 +150,36 @@ bool PictureBoxWidget::paint_from_cells() {
   shown_ = wanted_;
   std::swap(shown_line_, line_);
   std::swap(shown_ends_, line_ends_);
+  show_changes_on_window();
   return true;
+}
+
+// Straight onto the window: the box lies above everything the window draws there. The image
+// follows only when a repaint needs it.
+void PictureBoxWidget::show_changes_on_window() {
+  Fl_Window* const top = window();
+  if (quiet_ || top == nullptr || !top->shown()) return;
+  const ::Window target = fl_xid(top);
+  if (window_differs()) {
+    // A frame presented may be what the window shows: the whole box, not only what changed.
+    catch_up_image();
+    XCopyArea(fl_display, image_.get(), target, gc_.get(), 0, 0, static_cast<unsigned>(w()), static_cast<unsigned>(h()),
+              x(), y());
+    return;
+  }
+  for (const std::size_t i : changes_.copies) copy_cell(shown_line_[i], target, x(), y());
+  if (changes_.cleared) fill(*changes_.cleared, target, x(), y());
+}
+
+// Cells rendered for these rows and colour from now on.
+void PictureBoxWidget::use_cell_rows(const CellRows& rows) {
+  if (rows == cell_rows_) return;
+  catch_up_image();  // while the cells it is behind by are still there
+  cells_.clear();
+  cell_ids_.clear();
+  ascii_cells_.fill(0);
+  cell_rows_ = rows;
+  shown_line_valid_ = false;
 }
 
 // Columns [left, right) of the box, within it; empty when nothing of them is.
@@ -181,15 +192,15 @@ void PictureBoxWidget::copy_cell(const PlacedCell& c, Drawable target, int at_x,
             static_cast<unsigned>(span.right - span.left), static_cast<unsigned>(h()), at_x + span.left, at_y);
 }
 
-void PictureBoxWidget::fill_window(ColumnSpan columns, Drawable target) {
+void PictureBoxWidget::fill(ColumnSpan columns, Drawable target, int at_x, int at_y) {
   const ColumnSpan span = inside(columns.left, columns.right);
   if (span.left >= span.right) return;
-  const unsigned long pixel = fl_xpixel(wanted_.back.r, wanted_.back.g, wanted_.back.b);
+  const unsigned long pixel = fl_xpixel(cell_rows_.back.r, cell_rows_.back.g, cell_rows_.back.b);
   if (!gc_fill_ || *gc_fill_ != pixel) {
     XSetForeground(fl_display, gc_.get(), pixel);
     gc_fill_ = pixel;
   }
-  XFillRectangle(fl_display, target, gc_.get(), x() + span.left, y(), static_cast<unsigned>(span.right - span.left),
+  XFillRectangle(fl_display, target, gc_.get(), at_x + span.left, at_y, static_cast<unsigned>(span.right - span.left),
                  static_cast<unsigned>(h()));
 }
 
@@ -336,7 +347,8 @@ int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t
     rect.bottom = rect.top + line_height;
     return line_height;
   }
-  wanted_.strokes.push_back({std::string(utf8), rect});
+  if (frame_ == nullptr) drawn_tick_ = GetTickCount();
+  drawn().strokes.push_back({std::string(utf8), rect});
   return line_height;
 }
 

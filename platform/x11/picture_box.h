@@ -53,7 +53,7 @@ class PictureBoxWidget final : public Fl_Widget {
   int handle(int event) override;
   void draw() override;
 
- private:
+  // What the program cleared and drew: the colour, then each text in its rectangle.
   struct Stroke {
     std::string text;
     Rect rect;
@@ -65,6 +65,25 @@ class PictureBoxWidget final : public Fl_Widget {
     friend bool operator==(const Picture&, const Picture&) = default;
   };
 
+  // Frames drawn ahead (frame_queue.h). While a frame is open, clearing and drawing go
+  // into it instead of the box; nullptr gives them back to the box.
+  void draw_into(Picture* frame) { frame_ = frame; }
+  // The box's own picture, and the tick reading when the program last cleared or drew it.
+  const Picture& picture() const { return wanted_; }
+  std::uint32_t drawn_tick() const { return drawn_tick_; }
+  // Draws `want` into the box's place at (dx, dy) in a frame's pixmap, which holds `had`
+  // there (nullopt: anything).
+  void compose(const std::optional<Picture>& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
+  // The box's columns in which after differs from before: empty where they are alike, the
+  // whole box where what changed is not known column by column.
+  ColumnSpan columns_changed(const Picture& before, const Picture& after);
+  // For a repaint: the box's image becomes a frame's picture, that of the tick reading.
+  void show_picture(const Picture& picture, std::uint32_t tick);
+  // Frames presented onto the window may show there until this monotonic time
+  // (microseconds): the box's own changes are copied there whole until then.
+  void set_window_differs_until(std::int64_t monotonic_us) { window_differs_until_ = monotonic_us; }
+
+ private:
   // A character's measures at the box's font, measured once.
   struct Glyph {
     bool measured = false;
@@ -99,11 +118,20 @@ class PictureBoxWidget final : public Fl_Widget {
   bool place(std::string_view utf8, int left, int limit, std::vector<PlacedCell>& line,
              std::vector<std::uint32_t>& ends);
   int measure(std::string_view utf8);
+  void use_cell_rows(const CellRows& rows);
   ColumnSpan inside(int left, int right) const;
   // A placed cell copied to target, the box's origin at (at_x, at_y) there; clipped to the box.
   void copy_cell(const PlacedCell& c, Drawable target, int at_x, int at_y);
-  void fill_window(ColumnSpan columns, Drawable target);
+  // Columns of the box filled with its colour in target, the box's origin at (at_x, at_y) there.
+  void fill(ColumnSpan columns, Drawable target, int at_x, int at_y);
+  // The changes just made to the image's line, onto the window.
+  void show_changes_on_window();
   void catch_up_image();
+  const CellChanges* changes_between(const Picture& had, const Picture& want);
+  bool compose_from_cells(const Picture& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
+  Picture& drawn() { return frame_ != nullptr ? *frame_ : wanted_; }
+  // Whether the window may show something other than the box's image.
+  bool window_differs() const;
 
   WindowState& window_;
   int control_;
@@ -141,6 +169,16 @@ class PictureBoxWidget final : public Fl_Widget {
   CellChanges changes_;
   Owned<GC, free_gc> gc_;
   std::optional<unsigned long> gc_fill_;  // the foreground last set on gc_
+
+  Picture* frame_ = nullptr;
+  std::uint32_t drawn_tick_ = 0;
+  bool quiet_ = false;  // painting the image only, for a repaint under way
+  std::int64_t window_differs_until_ = 0;
+  std::vector<PlacedCell> frame_had_;
+  std::vector<std::uint32_t> frame_had_ends_;
+  std::vector<PlacedCell> frame_line_;
+  std::vector<std::uint32_t> frame_line_ends_;
+  CellChanges frame_changes_;
 };
 
 }  // namespace platform::x11

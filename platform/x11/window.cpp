@@ -77,6 +77,10 @@ int Surface::handle(int event) {
     case FL_LEAVE:
       tip_control_ = -2;
       return Fl_Window::handle(event);
+    case FL_SHOW:
+    case FL_HIDE:
+      owner_.map_state_changed(event == FL_SHOW);
+      return Fl_Window::handle(event);
     default:
       return Fl_Window::handle(event);
   }
@@ -133,6 +137,7 @@ void Surface::on_move() {
 }
 
 void Surface::draw() {
+  owner_.bring_boxes_up_to_date();
   if ((damage() & ~FL_DAMAGE_CHILD) == 0) {
     // Only picture boxes or the text box changed: nothing else is drawn.
     for (int i = 0; i < children(); ++i) update_child(*child(i));
@@ -181,6 +186,10 @@ X11Window::X11Window(WindowState& state)
     }
   }
 
+  std::vector<PictureBoxWidget*> boxes;
+  for (const auto& [control, box] : boxes_) boxes.push_back(box.get());
+  frames_ = std::make_unique<FrameQueue>(std::move(boxes));
+
   // Centred on the primary screen at the first showing.
   int sx = 0;
   int sy = 0;
@@ -209,6 +218,7 @@ X11Window::~X11Window() {
   windows().erase(hwnd());
   Fl_Tooltip::exit(surface_.get());
   // The widgets leave the window before it goes; hide() destroys the X window.
+  frames_.reset();
   boxes_.clear();
   text_boxes_.clear();
   surface_->hide();
@@ -305,6 +315,18 @@ Hdc X11Window::hdc(int control) {
 }
 
 void X11Window::timer_changed(int control) { timers_.update(control); }
+
+void X11Window::begin_frame(std::uint32_t tick) { frames_->begin(tick); }
+
+void X11Window::end_frame() { frames_->end(); }
+
+void X11Window::drop_frames_after(std::uint32_t tick) { frames_->drop_after(tick); }
+
+void X11Window::map_state_changed(bool mapped) {
+  if (mapped_) frames_->set_mapped(xid_, mapped);
+}
+
+void X11Window::bring_boxes_up_to_date() { frames_->show_due(); }
 
 void X11Window::set_topmost() {
   topmost_ = true;

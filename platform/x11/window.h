@@ -14,6 +14,7 @@
 #include "platform/form_rules.h"
 #include "platform/linux/region.h"
 #include "platform/window_state.h"
+#include "platform/x11/frame_queue.h"
 #include "platform/x11/picture_box.h"
 #include "platform/x11/text_box.h"
 #include "platform/x11/timers.h"
@@ -57,11 +58,15 @@ class X11Window final : public NativeWindow {
   void back_color_changed(int control) override;
   Hdc hdc(int control) override;
   void timer_changed(int control) override;
-  // Drawn at once; frames at their own times need the Present extension.
-  int frames_ahead() const override { return 0; }
-  void begin_frame(std::uint32_t) override {}
-  void end_frame() override {}
-  void drop_frames_after(std::uint32_t) override {}
+  // Frames at their own times where the X server has the Present extension; else none.
+  int frames_ahead() const override { return frames_ ? frames_->frames_ahead() : 0; }
+  void begin_frame(std::uint32_t tick) override;
+  void end_frame() override;
+  void drop_frames_after(std::uint32_t tick) override;
+  // Mapped or unmapped by the server (shown, minimised, restored).
+  void map_state_changed(bool mapped);
+  // Before a repaint: the boxes' images as due now.
+  void bring_boxes_up_to_date();
 
   // For the system calls.
   void set_topmost();
@@ -89,6 +94,7 @@ class X11Window final : public NativeWindow {
   std::map<int, std::unique_ptr<TextBoxWidget>> text_boxes_;
   std::map<int, std::string> tooltips_;  // windowless controls; FLTK keeps the pointers
   std::map<int, Rect> drawn_images_;     // where each image was last shown
+  std::unique_ptr<FrameQueue> frames_;
   Timers timers_;
   unsigned long xid_ = 0;
   bool mapped_ = false;

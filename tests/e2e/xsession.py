@@ -358,6 +358,41 @@ def region_of(image, x, y, w, h):
     return image.crop((x, y, x + w, y + h))
 
 
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
+
+
+_xlib.XGetImage.restype = ctypes.POINTER(_XImage)
+_xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+Z_PIXMAP = 2
+ALL_PLANES = 0xFFFFFFFF
+
+
+def changes_of_area(x, y, w, h, seconds, step=0.01):
+    """The moments (seconds from the start) at which an area of the screen changed, read
+    straight from the server every `step` seconds: fast enough to see ten changes a second."""
+    moments = []
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+        last = None
+        start = time.monotonic()
+        while time.monotonic() - start < seconds:
+            image = _xlib.XGetImage(display, root, x, y, w, h, ALL_PLANES, Z_PIXMAP)
+            if image:
+                pixels = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * h)
+                _xlib.XFree(image.contents.data)
+                _xlib.XFree(image)
+                if last is not None and pixels != last:
+                    moments.append(time.monotonic() - start)
+                last = pixels
+            time.sleep(step)
+    return moments
+
+
 # --- Requests as the window manager makes them --------------------------------------------
 
 class _XClientMessageEvent(ctypes.Structure):

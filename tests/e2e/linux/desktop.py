@@ -7,6 +7,7 @@ system's.
 import calendar
 import os
 import subprocess
+import time
 
 from PIL import Image
 
@@ -216,9 +217,67 @@ def clock_in_a_time_locale_apart_from_the_system(d, r):
     d.stop_all()
 
 
+# --- Frames drawn ahead ----------------------------------------------------------------------
+
+def no_present(d):
+    """The preload that hides the X server's Present extension (no_present.cpp), built once per run."""
+    library = os.path.join(d.work, "no_present.so")
+    if not os.path.exists(library):
+        subprocess.run(["g++", "-std=c++20", "-O2", "-shared", "-fPIC", "-o", library,
+                        os.path.join(HERE, "no_present.cpp"), "-ldl"], check=True)
+    return library
+
+
+def wake_ups(pid, seconds):
+    """How often a process's main thread went to sleep by itself, per second, over `seconds`."""
+    def switches():
+        with open(f"/proc/{pid}/status") as f:
+            return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+    first = switches()
+    time.sleep(seconds)
+    return (switches() - first) / seconds
+
+
+# Where the server has the Present extension the program draws about a second of read-out
+# frames at once and sleeps; where it has not, it draws every tick. Either way the read-outs
+# change ten times a second on the screen and an elapsed target fires on time. Wake-ups:
+# the shutdown check's 800 ms timer alone wakes the program 1.25 times a second.
+FRAME_CASES = [
+    ("without Present", True, lambda wakes: wakes >= 8.0, "at least 8"),
+    ("with Present", False, lambda wakes: wakes <= 4.0, "at most 4"),
+]
+WATCH_S = 3.0
+
+
+def readouts_with_and_without_present(d, r):
+    """The read-outs with the X server's Present extension and without it"""
+    for label, hidden, wakes_ok, wakes_want in FRAME_CASES:
+        d.begin()
+        xs.move_pointer(0, 0)  # no tip of the last case's button over the read-outs
+        app = sc.start(d, env={"LD_PRELOAD": no_present(d)} if hidden else None, settle=2.0)
+        wakes = wake_ups(app.process.pid, WATCH_S)
+        r.check(f"{label}: the program wakes {wakes_want} times a second", wakes_ok(wakes), f"{wakes:.1f}")
+        x, y = app.origin()
+        left, top, right, bottom = sc.PV
+        moments = xs.changes_of_area(x + left, y + top, right - left, bottom - top, WATCH_S)
+        gaps = [b - a for a, b in zip(moments, moments[1:])]
+        steady = sorted(gaps)[len(gaps) // 2] if gaps else None
+        r.check(f"{label}: the elapsed read-out changes ten times a second on the screen",
+                0.8 * 10 * WATCH_S <= len(moments) <= 1.1 * 10 * WATCH_S and steady is not None
+                and 0.08 <= steady <= 0.12, f"{len(moments)} changes in {WATCH_S} s, median gap {steady}")
+        sc.check_ticking(r, d, app, f"{label}: ")
+        t0 = now()
+        app.click(sc.IMAGE4_RESTART)
+        clicked = now() - t0
+        sc.type_target(app, "00:00:03")
+        sc.check_shutdown_between(r, d, app, t0, 2.35, 3.75 + clicked, f"{label}, elapsed")
+        d.stop_all()
+
+
 SCENARIOS = [
     caption_for_window_lists,
     the_desktops_scale,
     clock_mode_in_malay,
     clock_in_a_time_locale_apart_from_the_system,
+    readouts_with_and_without_present,
 ]

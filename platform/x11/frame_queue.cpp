@@ -1,0 +1,304 @@
+#include "platform/x11/frame_queue.h"
+
+#include <FL/Fl.H>
+#include <time.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/guarded.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// A second of display ticks and one more, so that a wake-up a little late still finds the
+// coming tick queued.
+constexpr int kFramesAhead = 11;
+// Reports later than this after their refresh mean that none are coming.
+constexpr std::int64_t kReportsLateUs = 2'000'000;
+// More pixmaps than this in use at once: the server is not giving them back.
+constexpr std::size_t kMostSlots = 48;
+
+bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+std::int64_t monotonic_us() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
+std::int64_t time_of_tick(std::uint32_t tick) {
+  const std::uint32_t now = GetTickCount();
+  return monotonic_us() + static_cast<std::int64_t>(static_cast<std::int32_t>(tick - now)) * 1000;
+}
+
+}  // namespace
+
+FrameQueue::FrameQueue(std::vector<PictureBoxWidget*> boxes) : boxes_(std::move(boxes)) {
+  if (boxes_.empty()) {
+    off_ = true;
+    return;
+  }
+  area_ = {boxes_.front()->x(), boxes_.front()->y(), boxes_.front()->x(), boxes_.front()->y()};
+  for (const PictureBoxWidget* box : boxes_) {
+    area_.left = std::min(area_.left, box->x());
+    area_.top = std::min(area_.top, box->y());
+    area_.right = std::max(area_.right, box->x() + box->w());
+    area_.bottom = std::max(area_.bottom, box->y() + box->h());
+  }
+  Fl::add_check(&FrameQueue::send_check, this);
+}
+
+FrameQueue::~FrameQueue() {
+  if (!boxes_.empty()) Fl::remove_check(&FrameQueue::send_check, this);
+  for (PictureBoxWidget* box : boxes_) box->draw_into(nullptr);
+}
+
+void FrameQueue::set_mapped(::Window window, bool mapped) {
+  const bool again = mapped_ == mapped;
+  mapped_ = mapped;
+  if (off_ || !mapped || again) return;
+  if (!link_) {
+    std::vector<Rect> update;
+    for (const PictureBoxWidget* box : boxes_) {
+      const int left = box->x() - area_.left;
+      const int top = box->y() - area_.top;
+      update.push_back({left, top, left + box->w(), top + box->h()});
+    }
+    std::string why;
+    link_ = PresentLink::open(fl_display, window, update, why);
+    if (!link_) return turn_off(why);
+  }
+  // Mapped anew, the window may be counted by another refresh.
+  link_->learn_clock();
+  learning_since_us_ = monotonic_us();
+}
+
+int FrameQueue::frames_ahead() const { return !off_ && mapped_ && link_ && link_->clock_known() ? kFramesAhead : 0; }
+
+void FrameQueue::begin(std::uint32_t tick) {
+  if (open_) end();
+  const auto at = frame_at(tick);
+  // A box's new frame starts as its frame before this tick.
+  std::vector<Picture> before = shown_at(tick - 1);
+  Frame* frame = nullptr;
+  if (at != frames_.end() && at->tick == tick) {
+    frame = &*at;
+    frame->boxes = std::move(before);
+  } else {
+    frame = &*frames_.insert(at, Frame{tick, std::move(before), false});
+  }
+  frame->sent = false;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->draw_into(&frame->boxes[i]);
+  open_ = tick;
+}
+
+void FrameQueue::end() {
+  for (PictureBoxWidget* box : boxes_) box->draw_into(nullptr);
+  open_.reset();
+}
+
+void FrameQueue::drop_after(std::uint32_t tick) {
+  if (open_) end();
+  // The earliest drop counts; what a later one would keep is dropped by the earlier.
+  if (dropped_after_ && !later(*dropped_after_, tick)) return;
+  dropped_picture_ = shown_at(tick);
+  dropped_after_ = tick;
+  std::erase_if(frames_, [&](const Frame& f) { return later(f.tick, tick); });
+}
+
+void FrameQueue::show_due() {
+  const std::uint32_t now = GetTickCount();
+  const Frame* due = nullptr;
+  for (const Frame& f : frames_) {
+    if (!later(f.tick, now)) due = &f;
+  }
+  if (due == nullptr) return;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    if (later(due->tick, boxes_[i]->drawn_tick())) boxes_[i]->show_picture(due->boxes[i], due->tick);
+  }
+}
+
+void FrameQueue::send_check(void* queue) { static_cast<FrameQueue*>(queue)->send(); }
+
+void FrameQueue::send() {
+  if (off_ || !link_ || open_) return;
+  if (!queued_.empty() || !held_.empty() || !link_->clock_known()) read_reports();
+  if (off_) return;
+  const std::int64_t now = monotonic_us();
+  if (mapped_ && !link_->clock_known() && now - learning_since_us_ > kReportsLateUs) {
+    return turn_off("no report of the screen's refreshes");
+  }
+  if (link_->clock_known()) {
+    for (const Queued& q : queued_) {
+      if (now - link_->time_of(q.msc) > kReportsLateUs) return turn_off("frames shown but never reported");
+    }
+  }
+  const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
+  if (!unsent && !dropped_after_) return;
+  if (!link_->clock_known()) {
+    // Nothing can be timed: the frames are not shown, and the program draws as it goes.
+    for (Frame& f : frames_) f.sent = true;
+    dropped_after_.reset();
+    return;
+  }
+
+  // Composed first and presented after the toolkit's connection has been synchronised: the
+  // server takes the two connections' requests in no set order.
+  struct Present {
+    std::size_t slot;
+    std::uint32_t tick;
+    std::uint64_t msc;
+    std::optional<std::vector<Rect>> changed;
+  };
+  std::vector<Present> presents;
+  if (dropped_after_) {
+    const std::optional<std::size_t> slot = free_slot();
+    if (!slot) return;
+    compose(pool_[*slot], dropped_picture_);
+    for (const Queued& q : queued_) {
+      if (!later(q.tick, *dropped_after_)) continue;
+      presents.push_back({*slot, q.tick, q.msc, std::nullopt});
+      ++pool_[*slot].presents;
+    }
+    dropped_after_.reset();
+  }
+  // A frame copies only what changed since the frame before it, so every frame after one
+  // drawn again goes again too.
+  const auto first_unsent = std::find_if(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
+  std::for_each(first_unsent, frames_.end(), [](Frame& f) { f.sent = false; });
+  std::uint64_t frame_msc = 0;
+  const std::vector<Picture>* before = nullptr;  // the frame presented just before, if in this batch
+  for (auto f = first_unsent; f != frames_.end(); ++f) {
+    const std::optional<std::size_t> slot = free_slot();
+    if (!slot) return;
+    compose(pool_[*slot], f->boxes);
+    ++pool_[*slot].presents;
+    // In tick order, each no sooner than the one before.
+    const std::uint64_t msc = std::max(frame_msc, msc_for(f->tick));
+    // Where it has a refresh of its own, it follows the frame before it on the window.
+    std::optional<std::vector<Rect>> changed;
+    if (before != nullptr && msc > frame_msc) changed = changed_since(*before, f->boxes);
+    frame_msc = msc;
+    presents.push_back({*slot, f->tick, frame_msc, std::move(changed)});
+    f->sent = true;
+    before = &f->boxes;
+  }
+  XSync(fl_display, False);
+  std::uint64_t last = 0;
+  for (const Present& p : presents) {
+    queue(p.slot, p.tick, p.msc, p.changed ? &*p.changed : nullptr);
+    last = std::max(last, p.msc);
+  }
+  link_->flush();
+  if (last != 0) {
+    // A refresh later, to be sure that the last frame is on the window.
+    const std::int64_t until = link_->time_of(last + 1);
+    for (PictureBoxWidget* box : boxes_) box->set_window_differs_until(until);
+  }
+  // Of the frames due, only the last is still wanted, for a repaint.
+  const std::uint32_t tick = GetTickCount();
+  const auto due = std::find_if(frames_.rbegin(), frames_.rend(), [&](const Frame& f) { return !later(f.tick, tick); });
+  if (due != frames_.rend()) frames_.erase(frames_.begin(), std::prev(due.base()));
+}
+
+void FrameQueue::read_reports() {
+  const PresentReports reports = link_->read();
+  if (!link_->failure().empty()) return turn_off(link_->failure());
+  for (const std::uint32_t serial : reports.completed) {
+    std::erase_if(queued_, [&](const Queued& q) { return q.serial == serial; });
+  }
+  for (const std::uint32_t serial : reports.idle) {
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Queued& q) { return q.serial == serial; });
+    if (held == held_.end()) continue;
+    --pool_[held->slot].presents;
+    held_.erase(held);
+  }
+}
+
+void FrameQueue::turn_off(const std::string& why) {
+  if (off_) return;
+  off_ = true;
+  trace_failure("frames drawn ahead with the X Present extension", why);
+  end();
+  frames_.clear();
+  queued_.clear();
+  dropped_after_.reset();
+}
+
+std::optional<std::size_t> FrameQueue::free_slot() {
+  for (std::size_t i = 0; i < pool_.size(); ++i) {
+    if (pool_[i].presents == 0) return i;
+  }
+  if (pool_.size() >= kMostSlots) {
+    turn_off("the X server kept every frame's pixmap");
+    return std::nullopt;
+  }
+  Slot slot;
+  slot.pixmap.reset(create_pixmap(area_.right - area_.left, area_.bottom - area_.top));
+  slot.holds.resize(boxes_.size());
+  pool_.push_back(std::move(slot));
+  return pool_.size() - 1;
+}
+
+void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    PictureBoxWidget* const box = boxes_[i];
+    box->compose(slot.holds[i], boxes[i], slot.pixmap.get(), box->x() - area_.left, box->y() - area_.top);
+    slot.holds[i] = boxes[i];
+  }
+}
+
+std::vector<Rect> FrameQueue::changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after) {
+  std::vector<Rect> changed;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    PictureBoxWidget* const box = boxes_[i];
+    const ColumnSpan columns = box->columns_changed(before[i], after[i]);
+    if (columns.left >= columns.right) continue;
+    const int left = box->x() - area_.left;
+    const int top = box->y() - area_.top;
+    changed.push_back({left + columns.left, top, left + columns.right, top + box->h()});
+  }
+  return changed;
+}
+
+void FrameQueue::queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed) {
+  const std::uint32_t serial = link_->present(pool_[slot].pixmap.get(), area_.left, area_.top, msc, changed);
+  queued_.push_back({serial, slot, tick, msc});
+  held_.push_back({serial, slot, tick, msc});
+}
+
+std::uint64_t FrameQueue::msc_for(std::uint32_t tick) const {
+  // Again at the refresh of a present still queued for the tick, which it then replaces.
+  for (auto q = queued_.rbegin(); q != queued_.rend(); ++q) {
+    if (q->tick == tick) return q->msc;
+  }
+  std::uint64_t msc = link_->msc_at(time_of_tick(tick));
+  // Never before a frame of an earlier tick, which would then show after it.
+  for (const Queued& q : queued_) {
+    if (later(tick, q.tick)) msc = std::max(msc, q.msc);
+  }
+  return msc;
+}
+
+std::vector<PictureBoxWidget::Picture> FrameQueue::shown_at(std::uint32_t tick) const {
+  const Frame* frame = nullptr;
+  for (const Frame& f : frames_) {
+    if (!later(f.tick, tick)) frame = &f;
+  }
+  std::vector<Picture> pictures;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    const bool from_frame = frame != nullptr && later(frame->tick, boxes_[i]->drawn_tick());
+    pictures.push_back(from_frame ? frame->boxes[i] : boxes_[i]->picture());
+  }
+  return pictures;
+}
+
+std::vector<FrameQueue::Frame>::iterator FrameQueue::frame_at(std::uint32_t tick) {
+  return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return !later(tick, f.tick); });
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,92 @@
+#pragma once
+
+// A window's read-out frames drawn ahead: each tick's frame of every picture box composed
+// into one pixmap spanning the boxes and queued with the Present extension for the refresh
+// at that tick, so that the program can draw a second of frames at once and sleep. A later
+// present for the same refresh replaces the earlier one, which is how a frame drawn again,
+// or frames dropped, take back what is queued.
+
+#include <FL/x.H>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/owned.h"
+#include "platform/x11/picture_box.h"
+#include "platform/x11/present.h"
+
+namespace platform::x11 {
+
+class FrameQueue {
+ public:
+  explicit FrameQueue(std::vector<PictureBoxWidget*> boxes);
+  ~FrameQueue();
+  FrameQueue(const FrameQueue&) = delete;
+  FrameQueue& operator=(const FrameQueue&) = delete;
+
+  // The window was mapped or unmapped; frames are taken only while it is mapped.
+  void set_mapped(::Window window, bool mapped);
+  int frames_ahead() const;
+  void begin(std::uint32_t tick);
+  void end();
+  void drop_after(std::uint32_t tick);
+  // Before a repaint of the window: each box's image becomes its frame due now.
+  void show_due();
+
+ private:
+  using Picture = PictureBoxWidget::Picture;
+  struct Frame {
+    std::uint32_t tick = 0;
+    std::vector<Picture> boxes;
+    bool sent = false;
+  };
+  // A pixmap of the pool, with what it holds of each box.
+  struct Slot {
+    Owned<Fl_Offscreen, free_pixmap> pixmap;
+    std::vector<std::optional<Picture>> holds;
+    int presents = 0;  // not yet given back (IdleNotify)
+  };
+  struct Queued {
+    std::uint32_t serial;
+    std::size_t slot;
+    std::uint32_t tick;
+    std::uint64_t msc;
+  };
+
+  static void send_check(void* queue);
+  void send();
+  void read_reports();
+  void turn_off(const std::string& why);
+  // A pixmap that the server has given back, or a new one.
+  std::optional<std::size_t> free_slot();
+  void compose(Slot& slot, const std::vector<Picture>& boxes);
+  // Where the frame after differs from the one before, in the pixmaps' coordinates.
+  std::vector<Rect> changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after);
+  // Presents a pixmap already counted as held for this present; of only the rectangles
+  // changed where given.
+  void queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed);
+  // The refresh for a tick: where a present for it is queued already, else from the clock.
+  std::uint64_t msc_for(std::uint32_t tick) const;
+  // Each box's picture as the screen shows it at `tick`.
+  std::vector<Picture> shown_at(std::uint32_t tick) const;
+  std::vector<Frame>::iterator frame_at(std::uint32_t tick);
+
+  std::vector<PictureBoxWidget*> boxes_;
+  Rect area_;  // the boxes' bounding rectangle in the window
+  std::unique_ptr<PresentLink> link_;
+  bool off_ = false;  // for good
+  bool mapped_ = false;
+  std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
+  std::vector<Frame> frames_;           // by tick; the one due now and those to come
+  std::vector<Slot> pool_;
+  std::vector<Queued> queued_;  // presents not yet shown
+  std::vector<Queued> held_;    // presents whose pixmap the server still holds
+  std::optional<std::uint32_t> open_;
+  std::optional<std::uint32_t> dropped_after_;  // a drop not yet sent
+  std::vector<Picture> dropped_picture_;        // what the screen keeps after it
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,87 @@
+#pragma once
+
+// The X Present extension, on a connection of its own to the same X server. The server
+// reports every frame it shows (copied, so that its pixmap is then free again); on the toolkit's
+// connection each report would wake the program, ten times a second. On this one they wait
+// in the socket until the program next looks, about once a second.
+//
+// One window, one update region (the window's parts that frames cover), the screen's
+// counter of refreshes (MSC) learnt from the server's reports as pairs of a count and the
+// time it was reached (UST: CLOCK_MONOTONIC in microseconds).
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/owned.h"
+#include "platform/types.h"
+
+namespace platform::x11 {
+
+struct PresentReports {
+  std::vector<std::uint32_t> completed;  // serials of presents shown or skipped
+  std::vector<std::uint32_t> idle;       // serials whose pixmap the server is done with
+};
+
+class PresentLink {
+ public:
+  // On the server of `display`, for `window`; the update region's rectangles are in the
+  // coordinates of the pixmaps presented. Null where the server lacks Present 1.0 or XFixes
+  // 2.0, with the reason in `why`.
+  static std::unique_ptr<PresentLink> open(Display* display, ::Window window, const std::vector<Rect>& update,
+                                           std::string& why);
+  struct Key {
+   private:
+    friend class PresentLink;
+    Key() = default;
+  };
+  explicit PresentLink(Key) {}
+  ~PresentLink();
+  PresentLink(const PresentLink&) = delete;
+  PresentLink& operator=(const PresentLink&) = delete;
+
+  // Asks for the counter as it stands and at the next refresh, which gives its rate.
+  void learn_clock();
+  bool clock_known() const { return interval_us_ > 0; }
+  // The first refresh at or after the monotonic time (microseconds).
+  std::uint64_t msc_at(std::int64_t monotonic_us) const;
+  // When the refresh `msc` comes, in monotonic microseconds.
+  std::int64_t time_of(std::uint64_t msc) const;
+
+  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`;
+  // of only the rectangles `changed` where given (the rest the same as the frame before).
+  // Returns its serial.
+  std::uint32_t present(Pixmap pixmap, int x, int y, std::uint64_t msc, const std::vector<Rect>* changed = nullptr);
+  void flush();
+
+  // What the server has reported since the last call. Empty when the link has failed, with
+  // the reason in failure().
+  PresentReports read();
+  const std::string& failure() const { return failure_; }
+
+ private:
+  void fail(std::string why);
+  void take_pair(std::uint64_t msc, std::uint64_t ust);
+
+  Owned<xcb_connection_t*, xcb_disconnect> connection_;
+  xcb_special_event_t* events_ = nullptr;
+  std::uint32_t window_ = 0;
+  std::uint32_t event_id_ = 0;
+  std::uint32_t region_ = 0;
+  std::uint32_t changed_region_ = 0;  // set anew for each present that copies less
+  std::vector<xcb_rectangle_t> rects_;
+  std::uint32_t next_serial_ = 1;
+  std::string failure_;
+  // The latest pair, and the earlier one the rate is measured from.
+  std::uint64_t msc_ = 0;
+  std::int64_t ust_ = 0;
+  std::optional<std::pair<std::uint64_t, std::int64_t>> rate_from_;
+  double interval_us_ = 0;
+};
+
+}  // namespace platform::x11
