@@ -18,6 +18,8 @@ namespace {
 constexpr int kFramesAhead = 11;
 // Reports later than this after their refresh mean that none are coming.
 constexpr std::int64_t kReportsLateUs = 2'000'000;
+// How long after the first map the link to Present is opened.
+constexpr double kOpenAfterS = 0.25;
 // More pixmaps than this in use at once: the server is not giving them back.
 constexpr std::size_t kMostSlots = 48;
 
@@ -53,6 +55,7 @@ FrameQueue::FrameQueue(std::vector<PictureBoxWidget*> boxes) : boxes_(std::move(
 }
 
 FrameQueue::~FrameQueue() {
+  Fl::remove_timeout(&FrameQueue::open_link, this);
   if (!boxes_.empty()) Fl::remove_check(&FrameQueue::send_check, this);
   for (PictureBoxWidget* box : boxes_) box->draw_into(nullptr);
 }
@@ -60,18 +63,33 @@ FrameQueue::~FrameQueue() {
 void FrameQueue::set_mapped(::Window window, bool mapped) {
   const bool again = mapped_ == mapped;
   mapped_ = mapped;
+  window_ = window;
   if (off_ || !mapped || again) return;
   if (!link_) {
-    std::vector<Rect> update;
-    for (const PictureBoxWidget* box : boxes_) {
-      const int left = box->x() - area_.left;
-      const int top = box->y() - area_.top;
-      update.push_back({left, top, left + box->w(), top + box->h()});
-    }
-    std::string why;
-    link_ = PresentLink::open(fl_display, window, update, why);
-    if (!link_) return turn_off(why);
+    // Once the window is up: the second connection's round trips would hold back its map.
+    Fl::remove_timeout(&FrameQueue::open_link, this);
+    Fl::add_timeout(kOpenAfterS, &FrameQueue::open_link, this);
+    return;
   }
+  learn_clock();
+}
+
+void FrameQueue::open_link(void* queue) {
+  auto* const self = static_cast<FrameQueue*>(queue);
+  if (self->off_ || !self->mapped_ || self->link_) return;
+  std::vector<Rect> update;
+  for (const PictureBoxWidget* box : self->boxes_) {
+    const int left = box->x() - self->area_.left;
+    const int top = box->y() - self->area_.top;
+    update.push_back({left, top, left + box->w(), top + box->h()});
+  }
+  std::string why;
+  self->link_ = PresentLink::open(fl_display, self->window_, update, why);
+  if (!self->link_) return self->turn_off(why);
+  self->learn_clock();
+}
+
+void FrameQueue::learn_clock() {
   // Mapped anew, the window may be counted by another refresh.
   link_->learn_clock();
   learning_since_us_ = monotonic_us();

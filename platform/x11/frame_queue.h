@@ -56,6 +56,8 @@ class FrameQueue {
     std::uint64_t msc;
   };
 
+  static void open_link(void* queue);
+  void learn_clock();
   static void send_check(void* queue);
   void send();
   void read_reports();
@@ -79,6 +81,7 @@ class FrameQueue {
   std::unique_ptr<PresentLink> link_;
   bool off_ = false;  // for good
   bool mapped_ = false;
+  ::Window window_ = 0;
   std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
   std::vector<Frame> frames_;           // by tick; the one due now and those to come
   std::vector<Slot> pool_;
