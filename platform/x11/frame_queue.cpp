@@ -1,7 +1,6 @@
 #include "platform/x11/frame_queue.h"
 
 #include <FL/Fl.H>
-#include <time.h>
 
 #include <algorithm>
 #include <utility>
@@ -25,16 +24,10 @@ constexpr std::size_t kMostSlots = 48;
 
 bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
-std::int64_t monotonic_us() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
 // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
 std::int64_t time_of_tick(std::uint32_t tick) {
   const std::uint32_t now = GetTickCount();
-  return monotonic_us() + static_cast<std::int64_t>(static_cast<std::int32_t>(tick - now)) * 1000;
+  return monotonic_microseconds() + static_cast<std::int64_t>(static_cast<std::int32_t>(tick - now)) * 1000;
 }
 
 }  // namespace
@@ -92,7 +85,7 @@ void FrameQueue::open_link(void* queue) {
 void FrameQueue::learn_clock() {
   // Mapped anew, the window may be counted by another refresh.
   link_->learn_clock();
-  learning_since_us_ = monotonic_us();
+  learning_since_us_ = monotonic_microseconds();
 }
 
 int FrameQueue::frames_ahead() const { return !off_ && mapped_ && link_ && link_->clock_known() ? kFramesAhead : 0; }
@@ -146,7 +139,7 @@ void FrameQueue::send() {
   if (off_ || !link_ || open_) return;
   if (!queued_.empty() || !held_.empty() || !link_->clock_known()) read_reports();
   if (off_) return;
-  const std::int64_t now = monotonic_us();
+  const std::int64_t now = monotonic_microseconds();
   if (mapped_ && !link_->clock_known() && now - learning_since_us_ > kReportsLateUs) {
     return turn_off("no report of the screen's refreshes");
   }

@@ -12,19 +12,7 @@
 #include <string>
 
 #include "platform/x11/backend.h"
-
-namespace {
-
-// FLTK's offscreen macros, as one call; outside the program's namespaces, where Window is
-// the X type.
-template <typename Draw>
-void draw_offscreen(Fl_Offscreen pixmap, Draw&& draw) {
-  fl_begin_offscreen(pixmap);
-  draw();
-  fl_end_offscreen();
-}
-
-}  // namespace
+#include "platform/x11/offscreen.h"
 
 namespace platform::x11 {
 

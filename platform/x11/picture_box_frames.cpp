@@ -4,34 +4,18 @@
 
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <time.h>
 
 #include <algorithm>
 
 #include "platform/form_rules.h"
+#include "platform/x11/offscreen.h"
 #include "platform/x11/picture_box.h"
-
-namespace {
-
-template <typename Draw>
-void draw_offscreen(Fl_Offscreen pixmap, Draw&& draw) {
-  fl_begin_offscreen(pixmap);
-  draw();
-  fl_end_offscreen();
-}
-
-std::int64_t monotonic_us() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-}  // namespace
+#include "platform/x11/present.h"
 
 namespace platform::x11 {
 
 bool PictureBoxWidget::window_differs() const {
-  return window_differs_until_ != 0 && monotonic_us() < window_differs_until_;
+  return window_differs_until_ != 0 && monotonic_microseconds() < window_differs_until_;
 }
 
 void PictureBoxWidget::show_picture(const Picture& picture, std::uint32_t tick) {

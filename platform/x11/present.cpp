@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <time.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -24,6 +26,12 @@ using OwnedReply = Owned<Reply*, free_reply<Reply>>;
 constexpr std::uint64_t kRateBaseline = 60;
 
 }  // namespace
+
+std::int64_t monotonic_microseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
 
 std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window, const std::vector<Rect>& update,
                                                std::string& why) {
@@ -66,8 +74,8 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
   link->changed_region_ = xcb_generate_id(c);
   xcb_xfixes_create_region(c, link->changed_region_, 0, nullptr);
   link->event_id_ = xcb_generate_id(c);
-  const xcb_void_cookie_t selected = xcb_present_select_input_checked(
-      c, link->event_id_, link->window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+  const xcb_void_cookie_t selected =
+      xcb_present_select_input_checked(c, link->event_id_, link->window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
   const OwnedReply<xcb_generic_error_t> made_error(xcb_request_check(c, made));
   const OwnedReply<xcb_generic_error_t> selected_error(xcb_request_check(c, selected));
   if (made_error || selected_error) {

@@ -23,6 +23,9 @@
 
 namespace platform::x11 {
 
+// The clock of the server's reports (UST), in microseconds.
+std::int64_t monotonic_microseconds();
+
 struct PresentReports {
   std::vector<std::uint32_t> completed;  // serials of presents shown or skipped
   std::vector<std::uint32_t> idle;       // serials whose pixmap the server is done with

@@ -156,13 +156,18 @@ MALAY_ZONE = "<+08>-8"
 AFTERNOON_TARGET = "13:30:00"
 
 
-def fake_clock(d):
-    """The preloaded clock (fake_clock.cpp), built once per run into the work folder."""
-    library = os.path.join(d.work, "fake_clock.so")
+def preload(d, name):
+    """A library to preload, built from name.cpp beside this file once per run into the work folder."""
+    library = os.path.join(d.work, f"{name}.so")
     if not os.path.exists(library):
         subprocess.run(["g++", "-std=c++20", "-O2", "-shared", "-fPIC", "-o", library,
-                        os.path.join(HERE, "fake_clock.cpp"), "-ldl"], check=True)
+                        os.path.join(HERE, f"{name}.cpp"), "-ldl"], check=True)
     return library
+
+
+def fake_clock(d):
+    """The preloaded clock (fake_clock.cpp)."""
+    return preload(d, "fake_clock")
 
 
 def clock_starting_at(d, hour, minute, second):
@@ -220,12 +225,8 @@ def clock_in_a_time_locale_apart_from_the_system(d, r):
 # --- Frames drawn ahead ----------------------------------------------------------------------
 
 def no_present(d):
-    """The preload that hides the X server's Present extension (no_present.cpp), built once per run."""
-    library = os.path.join(d.work, "no_present.so")
-    if not os.path.exists(library):
-        subprocess.run(["g++", "-std=c++20", "-O2", "-shared", "-fPIC", "-o", library,
-                        os.path.join(HERE, "no_present.cpp"), "-ldl"], check=True)
-    return library
+    """The preload that hides the X server's Present extension (no_present.cpp)."""
+    return preload(d, "no_present")
 
 
 def wake_ups(pid, seconds):
