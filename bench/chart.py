@@ -24,6 +24,17 @@ PANEL_W, PANEL_H = 400, 330
 COLUMNS = 3
 
 
+def wrapped(draw, text, face, width):
+    """The text in lines no wider than width where its words allow."""
+    lines = []
+    for word in text.split():
+        if lines and draw.textlength(lines[-1] + " " + word, font=face) <= width:
+            lines[-1] += " " + word
+        else:
+            lines.append(word)
+    return lines
+
+
 def font(size, bold=False):
     name = "DejaVuSans-Bold.ttf" if bold else "DejaVuSans.ttf"
     path = os.path.join("/usr/share/fonts/truetype/dejavu", name)
@@ -78,8 +89,9 @@ def panel(draw, origin, title, unit, bars):
     width = min(70, slot * 0.55)
     for i, (name, stack, whisker) in enumerate(bars):
         centre = left + slot * (i + 0.5)
-        name_width = draw.textlength(name, font=small)
-        draw.text((centre - name_width / 2, bottom + 8), name, fill=(20, 20, 20), font=small)
+        for row, line in enumerate(wrapped(draw, name, small, slot - 4)):
+            draw.text((centre - draw.textlength(line, font=small) / 2, bottom + 6 + 13 * row), line, fill=(20, 20, 20),
+                      font=small)
         if not stack:
             text = "not built"
             draw.text((centre - draw.textlength(text, font=small) / 2, bottom - 20), text, fill=(160, 40, 40),
