@@ -21,6 +21,7 @@ int run() {
       const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
       if (win32::is_form_window(root) && ::IsDialogMessageW(root, &message)) continue;
     }
+    if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) win32::relay_to_tooltips(message);
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

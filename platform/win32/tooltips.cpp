@@ -33,7 +33,9 @@ Tooltips::Tooltips(HWND owner) : owner_(owner), tip_(create_tip_window(owner)) {
 TOOLINFOW Tooltips::area_tool(int id) const {
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_SUBCLASS;
+  // Relayed, not subclassed: a subclassed window's every message, ten timer ticks a second
+  // among them, would look up the subclass's property, a server round trip under Wine.
+  tool.uFlags = 0;
   tool.hwnd = owner_;
   tool.uId = static_cast<UINT_PTR>(id);
   return tool;
@@ -42,7 +44,7 @@ TOOLINFOW Tooltips::area_tool(int id) const {
 TOOLINFOW Tooltips::window_tool(HWND child) const {
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
+  tool.uFlags = TTF_IDISHWND;
   tool.hwnd = owner_;
   tool.uId = reinterpret_cast<UINT_PTR>(child);
   return tool;
@@ -70,6 +72,10 @@ void Tooltips::add_window(HWND child, std::string_view text) {
 
 void Tooltips::set_window_text(HWND child, std::string_view text) {
   send_with_text(tip_.get(), TTM_UPDATETIPTEXTW, window_tool(child), text);
+}
+
+void Tooltips::relay(const MSG& message) const {
+  ::SendMessageW(tip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
 }
 
 }  // namespace platform::win32

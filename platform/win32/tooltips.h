@@ -20,6 +20,8 @@ class Tooltips {
   void move_area(int id, const RECT& area);
   void add_window(HWND child, std::string_view text);
   void set_window_text(HWND child, std::string_view text);
+  // A mouse message of the window or of a child, for the tip to follow the pointer.
+  void relay(const MSG& message) const;
 
  private:
   TOOLINFOW area_tool(int id) const;

@@ -53,6 +53,13 @@ bool is_form_window(HWND hwnd) {
   return hwnd != nullptr && static_cast<ATOM>(::GetClassLongPtrW(hwnd, GCW_ATOM)) == form_class_atom();
 }
 
+void relay_to_tooltips(const MSG& message) {
+  const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+  if (!is_form_window(root)) return;
+  const FormWindow* const form = form_of(root);
+  if (form != nullptr) form->relay_to_tooltips(message);
+}
+
 FormWindow::FormWindow(WindowState& state) : state_(state), tx_(twips_per_pixel_x()), ty_(twips_per_pixel_y()) {
   const WindowLayout& layout = *state.layout;
   // No frame and no caption bar; the loader is a tool window so that it never reaches the

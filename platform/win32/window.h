@@ -42,6 +42,10 @@ class FormWindow final : public NativeWindow {
   void end_frame() override {}
   void drop_frames_after(std::uint32_t) override {}
 
+  void relay_to_tooltips(const MSG& message) const {
+    if (tooltips_) tooltips_->relay(message);
+  }
+
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static void CALLBACK timer_procedure(HWND hwnd, UINT message, UINT_PTR timer_id, DWORD time);
 
@@ -78,5 +82,7 @@ class FormWindow final : public NativeWindow {
 
 // Whether a top-level window is one of the form layer's.
 bool is_form_window(HWND hwnd);
+// A mouse message, to the tool tips of the form window that it is in.
+void relay_to_tooltips(const MSG& message);
 
 }  // namespace platform::win32
