@@ -17,7 +17,7 @@ class ClockAhead {
  public:
   explicit ClockAhead(std::uint32_t now) : now_(now), wall_ms_(platform::wall_clock_milliseconds()) {}
   const std::string& at(std::uint32_t tick) {
-    const std::int64_t ms = wall_ms_ + static_cast<std::int32_t>(tick - now_);
+    const std::int64_t ms = wall_ms_ + platform::ticks_after(tick, now_);
     const std::int64_t second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     if (second != second_) {
       text_ = platform::time_of_day_text_at(second);

@@ -10,6 +10,12 @@ using Hrgn = std::uintptr_t;    // region
 using Hdc = std::uintptr_t;     // device context of a picture box's persistent image
 using Handle = std::uintptr_t;  // kernel object (a process or a token)
 
+// How far the tick reading `tick` lies after `reference` (negative: before). The counter
+// wraps, so readings compare by their signed difference.
+inline std::int32_t ticks_after(std::uint32_t tick, std::uint32_t reference) {
+  return static_cast<std::int32_t>(tick - reference);
+}
+
 struct Rect {
   std::int32_t left = 0;
   std::int32_t top = 0;

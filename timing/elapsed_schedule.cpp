@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/types.h"
+
 namespace tavrelon::timing {
 
 namespace {
 
-// Ticks compare by their signed difference: the counter wraps.
-bool later(std::uint32_t tick, std::uint32_t reference) { return static_cast<std::int32_t>(tick - reference) > 0; }
+bool later(std::uint32_t tick, std::uint32_t reference) { return platform::ticks_after(tick, reference) > 0; }
 
 // Removes entries[0..n), keeping the rest in order.
 void remove_first(ElapsedSchedule& schedule, int n) {

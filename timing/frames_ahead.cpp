@@ -2,35 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/types.h"
+
 namespace tavrelon::timing {
 
-namespace {
-
-// Ticks compare by their signed difference: the counter wraps.
-std::int32_t after(std::uint32_t tick, std::uint32_t reference) { return static_cast<std::int32_t>(tick - reference); }
-
-}  // namespace
+using platform::ticks_after;
 
 Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead) {
   const int lead = std::clamp(frames_ahead, 1, kMostFramesAhead);
   const std::uint32_t reach = now + static_cast<std::uint32_t>(lead * kDisplayTickMs);
   Batch batch;
-  batch.fresh = !ahead.drawing || after(now, ahead.wake_tick) >= kDisplayTickMs;
+  batch.fresh = !ahead.drawing || ticks_after(now, ahead.wake_tick) >= kDisplayTickMs;
   if (batch.fresh) {
     batch.ticks = {now, lead + 1};
   } else {
     // The same grid: from the tick after the last one queued.
-    batch.ticks = {ahead.last_tick + kDisplayTickMs, std::max(after(reach, ahead.last_tick) / kDisplayTickMs, 0)};
+    batch.ticks = {ahead.last_tick + kDisplayTickMs, std::max(ticks_after(reach, ahead.last_tick) / kDisplayTickMs, 0)};
   }
   const std::uint32_t last = batch.ticks.count > 0 ? TickOf(batch.ticks, batch.ticks.count - 1) : ahead.last_tick;
   // Awake again while the last frame is still to come, so that a late wake-up leaves no gap.
-  batch.interval_ms = std::max(after(last - kDisplayTickMs, now), kDisplayTickMs);
+  batch.interval_ms = std::max(ticks_after(last - kDisplayTickMs, now), kDisplayTickMs);
   batch.after = {true, last, now + static_cast<std::uint32_t>(batch.interval_ms)};
   return batch;
 }
 
 TickRun PendingTicks(const FramesAhead& ahead, std::uint32_t now) {
-  const std::int32_t ahead_by = after(ahead.last_tick, now);
+  const std::int32_t ahead_by = ticks_after(ahead.last_tick, now);
   if (!ahead.drawing || ahead_by <= 0) return {};
   const int count = (ahead_by + kDisplayTickMs - 1) / kDisplayTickMs;
   return {ahead.last_tick - static_cast<std::uint32_t>((count - 1) * kDisplayTickMs), count};

@@ -84,8 +84,7 @@ void HeadlessWindow::timer_changed(int control) {
 
 namespace {
 
-// Ticks compare by their signed difference: the counter wraps.
-bool earlier(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
+bool earlier(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) < 0; }
 bool come(std::uint32_t tick) { return !earlier(machine().tick(), tick); }
 
 }  // namespace

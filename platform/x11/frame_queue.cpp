@@ -22,12 +22,12 @@ constexpr double kOpenAfterS = 0.25;
 // More pixmaps than this in use at once: the server is not giving them back.
 constexpr std::size_t kMostSlots = 48;
 
-bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+bool later(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) > 0; }
 
 // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
 std::int64_t time_of_tick(std::uint32_t tick) {
   const std::uint32_t now = GetTickCount();
-  return monotonic_microseconds() + static_cast<std::int64_t>(static_cast<std::int32_t>(tick - now)) * 1000;
+  return monotonic_microseconds() + static_cast<std::int64_t>(ticks_after(tick, now)) * 1000;
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ void FrameQueue::send_check(void* queue) { static_cast<FrameQueue*>(queue)->send
 
 void FrameQueue::send() {
   if (off_ || !link_ || open_) return;
-  if (!queued_.empty() || !held_.empty() || !link_->clock_known()) read_reports();
+  if (!queued_.empty() || !link_->clock_known()) read_reports();
   if (off_) return;
   const std::int64_t now = monotonic_microseconds();
   if (mapped_ && !link_->clock_known() && now - learning_since_us_ > kReportsLateUs) {
@@ -219,14 +219,12 @@ void FrameQueue::send() {
 void FrameQueue::read_reports() {
   const PresentReports reports = link_->read();
   if (!link_->failure().empty()) return turn_off(link_->failure());
-  for (const std::uint32_t serial : reports.completed) {
-    std::erase_if(queued_, [&](const Queued& q) { return q.serial == serial; });
-  }
-  for (const std::uint32_t serial : reports.idle) {
-    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Queued& q) { return q.serial == serial; });
-    if (held == held_.end()) continue;
-    --pool_[held->slot].presents;
-    held_.erase(held);
+  for (const std::uint32_t serial : reports) {
+    const auto shown =
+        std::find_if(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.serial == serial; });
+    if (shown == queued_.end()) continue;
+    --pool_[shown->slot].presents;  // its pixmap free again
+    queued_.erase(shown);
   }
 }
 
@@ -279,7 +277,6 @@ std::vector<Rect> FrameQueue::changed_since(const std::vector<Picture>& before, 
 void FrameQueue::queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed) {
   const std::uint32_t serial = link_->present(pool_[slot].pixmap.get(), area_.left, area_.top, msc, changed);
   queued_.push_back({serial, slot, tick, msc});
-  held_.push_back({serial, slot, tick, msc});
 }
 
 std::uint64_t FrameQueue::msc_for(std::uint32_t tick) const {

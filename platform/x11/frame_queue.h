@@ -85,8 +85,7 @@ class FrameQueue {
   std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
   std::vector<Frame> frames_;           // by tick; the one due now and those to come
   std::vector<Slot> pool_;
-  std::vector<Queued> queued_;  // presents not yet shown
-  std::vector<Queued> held_;    // presents whose pixmap the server still holds
+  std::vector<Queued> queued_;  // presents not yet shown, each holding its pixmap
   std::optional<std::uint32_t> open_;
   std::optional<std::uint32_t> dropped_after_;  // a drop not yet sent
   std::vector<Picture> dropped_picture_;        // what the screen keeps after it

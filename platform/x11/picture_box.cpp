@@ -12,7 +12,19 @@
 #include <string>
 
 #include "platform/x11/backend.h"
-#include "platform/x11/offscreen.h"
+
+namespace {
+
+// FLTK's offscreen macros, as one call; outside the program's namespaces, where Window is
+// the X type.
+template <typename Draw>
+void draw_offscreen(Fl_Offscreen pixmap, Draw&& draw) {
+  fl_begin_offscreen(pixmap);
+  draw();
+  fl_end_offscreen();
+}
+
+}  // namespace
 
 namespace platform::x11 {
 
@@ -79,25 +91,36 @@ void PictureBoxWidget::paint_if_changed(void* box) {
 }
 
 void PictureBoxWidget::paint() {
-  measure_font();
-  draw_offscreen(image_.get(), [&] {
-    fl_color(wanted_.back.r, wanted_.back.g, wanted_.back.b);
-    fl_rectf(0, 0, w(), h());
-    fl_font(font_.face, font_.size);
-    fl_color(fore_.r, fore_.g, fore_.b);
-    for (const Stroke& stroke : wanted_.strokes) {
-      const Rect r = magnified(stroke.rect, scale_);
-      // Left and top aligned: the baseline lies the font's ascent below the rectangle's top.
-      fl_push_clip(r.left, r.top, r.right - r.left, r.bottom - r.top);
-      fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), r.left, r.top + ascent_);
-      fl_pop_clip();
-    }
-  });
+  draw_whole(wanted_, image_.get(), 0, 0);
   shown_ = wanted_;
   shown_line_valid_ = false;
   image_behind_ = false;  // drawn whole
   painted_ = true;
   if (!quiet_) redraw();
+}
+
+// The picture cleared and drawn into the box's place at (dx, dy) in target, each text clipped
+// to its rectangle and to the box.
+void PictureBoxWidget::draw_whole(const Picture& picture, Fl_Offscreen target, int dx, int dy) {
+  measure_font();
+  draw_offscreen(target, [&] {
+    fl_color(picture.back.r, picture.back.g, picture.back.b);
+    fl_rectf(dx, dy, w(), h());
+    fl_font(font_.face, font_.size);
+    fl_color(fore_.r, fore_.g, fore_.b);
+    for (const Stroke& stroke : picture.strokes) {
+      const Rect r = magnified(stroke.rect, scale_);
+      const int left = std::max(r.left, 0);
+      const int top = std::max(r.top, 0);
+      const int right = std::min(r.right, w());
+      const int bottom = std::min(r.bottom, h());
+      if (left >= right || top >= bottom) continue;
+      // Left and top aligned: the baseline lies the font's ascent below the rectangle's top.
+      fl_push_clip(dx + left, dy + top, right - left, bottom - top);
+      fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), dx + r.left, dy + r.top + ascent_);
+      fl_pop_clip();
+    }
+  });
 }
 
 // The same pixels as paint() where the cells' rules hold: one text in the rectangle and the

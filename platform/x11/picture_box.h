@@ -105,6 +105,7 @@ class PictureBoxWidget final : public Fl_Widget {
 
   static void paint_if_changed(void* box);
   void paint();
+  void draw_whole(const Picture& picture, Fl_Offscreen target, int dx, int dy);
   bool paint_from_cells();
   void measure_font();
   // The characters of a text with their measures, as the font's drawing splits them.

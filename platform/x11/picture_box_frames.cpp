@@ -2,13 +2,11 @@
 // with the same pixels as its own image gets, and its image brought to a frame's for a
 // repaint.
 
-#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
 
 #include "platform/form_rules.h"
-#include "platform/x11/offscreen.h"
 #include "platform/x11/picture_box.h"
 #include "platform/x11/present.h"
 
@@ -29,27 +27,8 @@ void PictureBoxWidget::show_picture(const Picture& picture, std::uint32_t tick) 
 void PictureBoxWidget::compose(const std::optional<Picture>& had, const Picture& want, Fl_Offscreen target, int dx,
                                int dy) {
   if (had && *had == want) return;
-  measure_font();
   if (had && compose_from_cells(*had, want, target, dx, dy)) return;
-  // Drawn whole, as paint() draws the image, with each text kept inside the box as the
-  // image's own edges keep it there.
-  draw_offscreen(target, [&] {
-    fl_color(want.back.r, want.back.g, want.back.b);
-    fl_rectf(dx, dy, w(), h());
-    fl_font(font_.face, font_.size);
-    fl_color(fore_.r, fore_.g, fore_.b);
-    for (const Stroke& stroke : want.strokes) {
-      const Rect r = magnified(stroke.rect, scale_);
-      const int left = std::max(r.left, 0);
-      const int top = std::max(r.top, 0);
-      const int right = std::min(r.right, w());
-      const int bottom = std::min(r.bottom, h());
-      if (left >= right || top >= bottom) continue;
-      fl_push_clip(dx + left, dy + top, right - left, bottom - top);
-      fl_draw(stroke.text.c_str(), static_cast<int>(stroke.text.size()), dx + r.left, dy + r.top + ascent_);
-      fl_pop_clip();
-    }
-  });
+  draw_whole(want, target, dx, dy);
 }
 
 // What turns had into want, where the cells' rules hold for both pictures: the characters of

@@ -155,10 +155,7 @@ PresentReports PresentLink::read() {
     if (generic->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
       const auto* const complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event.get());
       if (complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
-        reports.completed.push_back(complete->serial);
-        // Copied, never flipped: a pixmap shown or skipped is one the server is done with, so
-        // no IdleNotify is asked for, one report a frame fewer.
-        reports.idle.push_back(complete->serial);
+        reports.push_back(complete->serial);
         // A frame skipped for another reports when it was replaced, not a refresh.
         if (complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP) take_pair(complete->msc, complete->ust);
       } else {

@@ -26,10 +26,9 @@ namespace platform::x11 {
 // The clock of the server's reports (UST), in microseconds.
 std::int64_t monotonic_microseconds();
 
-struct PresentReports {
-  std::vector<std::uint32_t> completed;  // serials of presents shown or skipped
-  std::vector<std::uint32_t> idle;       // serials whose pixmap the server is done with
-};
+// Serials of presents shown or skipped. Copied, never flipped: the server is then done
+// with the pixmap too, so no IdleNotify is asked for, one report a frame fewer.
+using PresentReports = std::vector<std::uint32_t>;
 
 class PresentLink {
  public:
