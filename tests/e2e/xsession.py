@@ -254,6 +254,30 @@ def move_pointer(x, y):
     time.sleep(0.05)
 
 
+_xlib.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
+                               ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+_xlib.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+GRAB_MODE_ASYNC = 1
+GRAB_SUCCESS = 0
+
+
+def wait_for_presses_delivered(timeout=5):
+    """Until the window manager has let the presses through. Openbox takes each press on a
+    window first and holds the pointer's events until it has raised the window, while keys go
+    straight to the focused window: on a busy machine the keys sent after a click would come
+    before it, and the late press would move the cursor and drop a selection. The pointer is
+    free for a grab of our own only once every press and release has gone on."""
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+
+        def free():
+            if _xlib.XGrabPointer(display, root, 0, 0, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC, 0, 0, 0) != GRAB_SUCCESS:
+                return False
+            _xlib.XUngrabPointer(display, 0)
+            return True
+        harness.wait_for(free, timeout=timeout, step=0.01)
+
+
 def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08, last_hold=None):
     """Presses held as briefly as a hand holds them (xdotool's own click holds for no time);
     last_hold: how long the last press is held. One xdotool run makes every press, so that
@@ -266,6 +290,7 @@ def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08, last_hold=None):
         held = last_hold if last_hold is not None and i == repeat - 1 else hold
         steps += ["mousedown", str(button), "sleep", str(held), "mouseup", str(button)]
     _run("xdotool", *steps)
+    wait_for_presses_delivered()
 
 
 def press_and_drag(x, y, dx, dy, steps=10, button=1):
@@ -277,6 +302,7 @@ def press_and_drag(x, y, dx, dy, steps=10, button=1):
         time.sleep(0.03)
     time.sleep(0.2)
     _run("xdotool", "mouseup", str(button))
+    wait_for_presses_delivered()
     time.sleep(0.3)
 
 
@@ -472,3 +498,4 @@ def jump_and_click(x, y, button=1, hold=0.05):
     """The pointer jumps to a point and presses there at once, as a quick hand does: before a
     program has seen the pointer arrive."""
     _run("xdotool", "mousemove", str(x), str(y), "mousedown", str(button), "sleep", str(hold), "mouseup", str(button))
+    wait_for_presses_delivered()

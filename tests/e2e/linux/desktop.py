@@ -6,7 +6,9 @@ system's.
 
 import calendar
 import os
+import signal
 import subprocess
+import threading
 import time
 
 from PIL import Image
@@ -275,7 +277,26 @@ def readouts_with_and_without_present(d, r):
         d.stop_all()
 
 
+def a_click_the_window_manager_holds_back(d, r):
+    """A click that the window manager lets through late still comes before the keys after it"""
+    d.begin()
+    app = sc.start(d)
+    sc.type_target(app, "00:12:34")
+    # Openbox takes the press first; stopped, it holds the press back as a busy machine does.
+    d.window_manager.send_signal(signal.SIGSTOP)
+    threading.Timer(0.5, d.window_manager.send_signal, (signal.SIGCONT,)).start()
+    with xs.Placeholder() as placeholder:
+        app.click(sc.TEXT1)
+        xs.key("End", "shift+Home")
+        time.sleep(0.8)  # the press let through by now: a late one would have dropped the selection
+        xs.key("ctrl+c")
+        copied = harness.wait_for(placeholder.replaced, timeout=3, step=0.1)
+    r.check("the keys after the click select and copy the whole text", copied == "00:12:34", f"{copied!r}")
+    d.stop_all()
+
+
 SCENARIOS = [
+    a_click_the_window_manager_holds_back,
     caption_for_window_lists,
     the_desktops_scale,
     clock_mode_in_malay,

@@ -39,7 +39,7 @@ class LinuxDriver(driver_base.Driver):
         # The screen has room for every fault start.
         xs.start_server(work, (1600, 1200), first=60)
         with open(os.path.join(work, "openbox.log"), "w") as log:
-            harness.spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
+            self.window_manager = harness.spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
         if not harness.wait_for(xs.window_manager_runs, timeout=10):
             harness.fail_setup("openbox did not start")
         self._start_bus()
