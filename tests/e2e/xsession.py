@@ -254,28 +254,54 @@ def move_pointer(x, y):
     time.sleep(0.05)
 
 
-_xlib.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
-                               ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
-_xlib.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-GRAB_MODE_ASYNC = 1
-GRAB_SUCCESS = 0
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+_xtst.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+_xlib.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
+    [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
+_xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+_xlib.XPending.argtypes = [ctypes.c_void_p]
+_xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+_xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+POINTER_MOTION_MASK = 1 << 6
+MOTION_NOTIFY = 6
+# A window that goes away under a probe is no failure of the driver: the error is ignored.
+_ignore_x_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+_xlib.XSetErrorHandler(_ignore_x_errors)
 
 
-def wait_for_presses_delivered(timeout=5):
-    """Until the window manager has let the presses through. Openbox takes each press on a
-    window first and holds the pointer's events until it has raised the window, while keys go
-    straight to the focused window: on a busy machine the keys sent after a click would come
-    before it, and the late press would move the cursor and drop a selection. The pointer is
-    free for a grab of our own only once every press and release has gone on."""
+def _window_under_pointer(display):
+    window = _xlib.XDefaultRootWindow(display)
+    root, child = ctypes.c_ulong(), ctypes.c_ulong()
+    ints = [ctypes.c_int() for _ in range(4)]
+    mask = ctypes.c_uint()
+    while True:
+        if not _xlib.XQueryPointer(display, window, ctypes.byref(root), ctypes.byref(child),
+                                   *[ctypes.byref(i) for i in ints], ctypes.byref(mask)) or not child.value:
+            return window
+        window = child.value
+
+
+def wait_for_presses_delivered(timeout=3):
+    """Until every press and release sent so far has reached the window under the pointer.
+    Openbox takes each press on a window first and holds the pointer's events until it has
+    raised the window, while keys go straight to the focused window: on a busy machine the
+    keys sent after a click would come before it, and the late press would move the cursor
+    and drop a selection. A motion of our own, there and back by a pixel, queues behind them
+    and reaches us only once they have gone on."""
     with _connection() as display:
-        root = _xlib.XDefaultRootWindow(display)
-
-        def free():
-            if _xlib.XGrabPointer(display, root, 0, 0, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC, 0, 0, 0) != GRAB_SUCCESS:
-                return False
-            _xlib.XUngrabPointer(display, 0)
-            return True
-        harness.wait_for(free, timeout=timeout, step=0.01)
+        _xlib.XSelectInput(display, _window_under_pointer(display), POINTER_MOTION_MASK)
+        _xlib.XSync(display, 0)
+        _xtst.XTestFakeRelativeMotionEvent(display, 1, 0, 0)
+        _xtst.XTestFakeRelativeMotionEvent(display, -1, 0, 0)
+        _xlib.XSync(display, 0)
+        event = ctypes.create_string_buffer(192)  # an XEvent, whose first member is its type
+        motions = 0
+        deadline = harness.now() + timeout
+        while motions < 2 and harness.now() < deadline:
+            while motions < 2 and _xlib.XPending(display):
+                _xlib.XNextEvent(display, event)
+                motions += ctypes.c_int.from_buffer(event).value == MOTION_NOTIFY
+            time.sleep(0.002)
 
 
 def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08, last_hold=None):
