@@ -264,7 +264,8 @@ _xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 POINTER_MOTION_MASK = 1 << 6
 MOTION_NOTIFY = 6
-# A window that goes away under a probe is no failure of the driver: the error is ignored.
+# For the whole driver: a window that goes away under a probe is no failure of the driver,
+# and Xlib's own handler would end the process.
 _ignore_x_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
 _xlib.XSetErrorHandler(_ignore_x_errors)
 
@@ -296,12 +297,14 @@ def wait_for_presses_delivered(timeout=3):
         _xlib.XSync(display, 0)
         event = ctypes.create_string_buffer(192)  # an XEvent, whose first member is its type
         motions = 0
-        deadline = harness.now() + timeout
-        while motions < 2 and harness.now() < deadline:
-            while motions < 2 and _xlib.XPending(display):
+
+        def both_came():
+            nonlocal motions
+            while _xlib.XPending(display):
                 _xlib.XNextEvent(display, event)
                 motions += ctypes.c_int.from_buffer(event).value == MOTION_NOTIFY
-            time.sleep(0.002)
+            return motions >= 2
+        harness.wait_for(both_came, timeout=timeout, step=0.002)
 
 
 def click(x, y, button=1, repeat=1, hold=0.05, gap=0.08, last_hold=None):

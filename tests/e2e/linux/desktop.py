@@ -281,7 +281,8 @@ def a_click_the_window_manager_holds_back(d, r):
     """A click that the window manager lets through late still comes before the keys after it"""
     d.begin()
     app = sc.start(d)
-    sc.type_target(app, "00:12:34")
+    text = "00:12:34"
+    sc.type_target(app, text)
     # Openbox takes the press first; stopped, it holds the press back as a busy machine does.
     d.window_manager.send_signal(signal.SIGSTOP)
     threading.Timer(0.5, d.window_manager.send_signal, (signal.SIGCONT,)).start()
@@ -291,7 +292,7 @@ def a_click_the_window_manager_holds_back(d, r):
         time.sleep(0.8)  # the press let through by now: a late one would have dropped the selection
         xs.key("ctrl+c")
         copied = harness.wait_for(placeholder.replaced, timeout=3, step=0.1)
-    r.check("the keys after the click select and copy the whole text", copied == "00:12:34", f"{copied!r}")
+    r.check("the keys after the click select and copy the whole text", copied == text, f"{copied!r}")
     d.stop_all()
 
 
