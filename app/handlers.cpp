@@ -41,19 +41,23 @@ void DisplayTick(ui::Fshutdown& f) {
 void ShutdownCheck(ui::Fshutdown& f) {
   // At a moment that both timers share, the check runs before the display tick: what the
   // screen shows to the check is the frame before this very tick's.
-  const std::uint32_t seen_through = platform::GetTickCount() - 1;
+  const std::uint32_t now = platform::GetTickCount();
+  const std::uint32_t seen_through = now - 1;
   TakeShownElapsed(f, seen_through);
   const std::string target = f.target_box.text();
   const shutdown::CheckState previous = f.check;
   const std::int64_t second = platform::wall_clock_second();
-  f.check = {f.timing.ElapsedSeconds, second};
-  // A check that comes late also sees the seconds since the previous one of this run. The
-  // clock text is that of the same second, so that no second falls between two readings.
-  const bool match = shutdown::ModeOf(f.mode_pointer.top()) == shutdown::Mode::Elapsed
-                         ? shutdown::ElapsedTargetReached(target, f.timing.ElapsedHms, previous.elapsed_seconds,
-                                                          f.timing.ElapsedSeconds)
-                         : shutdown::ClockTargetReached(target, platform::time_of_day_text_at(second),
-                                                        previous.wall_second, second, platform::time_of_day_text_at);
+  f.check = {f.timing.ElapsedSeconds, second, now};
+  // A check that comes late also sees the seconds since the previous one of this run that
+  // really passed: in clock mode as many as the tick counter says, so that a clock set
+  // forward fires nothing. The clock text is that of the same second, so that no second
+  // falls between two readings.
+  const bool match =
+      shutdown::ModeOf(f.mode_pointer.top()) == shutdown::Mode::Elapsed
+          ? shutdown::ElapsedTargetReached(target, f.timing.ElapsedHms, previous.elapsed_seconds,
+                                           f.timing.ElapsedSeconds)
+          : shutdown::ClockTargetReached(target, platform::time_of_day_text_at(second), previous.wall_second, second,
+                                         now - previous.tick, platform::time_of_day_text_at);
   if (match) StopAndRequestShutdown(f, seen_through);
 }
 
@@ -73,7 +77,7 @@ void StartTiming(ui::Fshutdown& f) {
   TakeShownElapsed(f, now);
   timing::StartTiming(f.timing, now);
   // A new run: nothing before it is caught up.
-  f.check = {0, platform::wall_clock_second()};
+  f.check = {0, platform::wall_clock_second(), now};
   RedrawPendingFrames(f, now);
 }
 

@@ -21,10 +21,19 @@ bool ElapsedTargetReached(std::string_view target, std::string_view elapsed_hms,
   return false;
 }
 
+std::int64_t SecondsBetweenChecks(std::uint32_t passed_ms) {
+  // Two wall-clock readings d seconds apart hold at most floor(d) whole seconds between
+  // their own. 20 ms covers the counter's steps at both ends, 1/1024 a clock slewed faster.
+  const std::int64_t ms = passed_ms;
+  return (ms + 20 + ms / 1024) / 1000;
+}
+
 bool ClockTargetReached(std::string_view target, std::string_view clock_text, std::int64_t previous_second,
-                        std::int64_t second, const std::function<std::string(std::int64_t)>& clock_text_at) {
+                        std::int64_t second, std::uint32_t passed_ms,
+                        const std::function<std::string(std::int64_t)>& clock_text_at) {
   if (TargetMatches(target, clock_text)) return true;
-  for (std::int64_t s = std::max(previous_second + 1, second - kLongestClockCatchUp); s < second; ++s) {
+  const std::int64_t passed = std::min(SecondsBetweenChecks(passed_ms), kLongestClockCatchUp);
+  for (std::int64_t s = std::max(previous_second + 1, second - passed); s < second; ++s) {
     if (TargetMatches(target, clock_text_at(s))) return true;
   }
   return false;

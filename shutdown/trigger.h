@@ -11,17 +11,18 @@ namespace tavrelon::shutdown {
 inline constexpr float kElapsedModeTop = 840;
 inline constexpr float kClockModeTop = 540;
 
-// A check that comes late catches up at most this many wall-clock seconds.
+// A check that comes late catches up at most this many wall-clock seconds: a day holds
+// every time of day.
 inline constexpr std::int64_t kLongestClockCatchUp = 86'400;
 
 enum class Mode { Elapsed, Clock };
 
 // What the previous check of the timing run saw, so that a check that comes late (a
-// stalled process, a busy machine, a suspend, a clock set forward) still sees the seconds
-// it stepped over.
+// stalled process, a busy machine, a suspend) still sees the seconds it stepped over.
 struct CheckState {
   std::int32_t elapsed_seconds = 0;  // the elapsed seconds that it compared
   std::int64_t wall_second = 0;      // the wall-clock second at which it ran
+  std::uint32_t tick = 0;            // the tick reading at which it ran
 };
 
 // The mode that the pointer's Top selects.
@@ -35,10 +36,16 @@ bool TargetMatches(std::string_view target, std::string_view watched);
 // seconds of every second after the previous check's and before the current one.
 bool ElapsedTargetReached(std::string_view target, std::string_view elapsed_hms, std::int32_t previous_seconds,
                           std::int32_t seconds);
+// The most wall-clock seconds that can lie wholly between two checks `passed_ms` apart in
+// real time, as the tick counter measures it; allowing for the counter's steps (10 to 16
+// ms on Windows) and for the wall clock running a little faster than the counter.
+std::int64_t SecondsBetweenChecks(std::uint32_t passed_ms);
 // Clock mode: the target against the clock text, and against the clock texts of the
-// wall-clock seconds after the previous check's and before the current one, at most a day
-// of them. A clock set backward catches nothing up.
+// wall-clock seconds after the previous check's and before the current one, but only those
+// that real time (`passed_ms` since the previous check) can have stepped over, at most a
+// day of them. So a clock set forward or backward catches nothing up.
 bool ClockTargetReached(std::string_view target, std::string_view clock_text, std::int64_t previous_second,
-                        std::int64_t second, const std::function<std::string(std::int64_t)>& clock_text_at);
+                        std::int64_t second, std::uint32_t passed_ms,
+                        const std::function<std::string(std::int64_t)>& clock_text_at);
 
 }  // namespace tavrelon::shutdown

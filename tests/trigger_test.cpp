@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/handlers.h"
@@ -107,8 +109,8 @@ TEST_F(TriggerTest, EnablesThePrivilegeAndClosesTheTokenBeforeTheRequest) {
 namespace tavrelon::testing {
 namespace {
 
-// A check that comes late (the process stopped, the machine busy or asleep, the clock set
-// forward) still sees the target second it stepped over; nothing before the run is caught up.
+// A check that comes late (the process stopped, the machine busy or asleep) still sees the
+// target second it stepped over; nothing before the run is caught up.
 class CatchUpTest : public TriggerTest {
  protected:
   void clock_mode_at(int h, int m, int s) {
@@ -129,39 +131,63 @@ TEST_F(CatchUpTest, AStallAcrossTheElapsedTargetMatchesAtTheNextCheck) {
   EXPECT_EQ(requests(), 1u);
 }
 
-TEST_F(CatchUpTest, AStallOrAForwardJumpAcrossTheClockTargetMatches) {
-  clock_mode_at(10, 0, 0);
-  headless::type_text(main_window(), "Text1", "10:00:05");
-  headless::advance(2000);
-  headless::stall(6000);
-  headless::advance(1000);
-  EXPECT_EQ(requests(), 1u) << "stalled across the target";
-
-  SetUp();
-  clock_mode_at(10, 0, 0);
-  headless::type_text(main_window(), "Text1", "10:00:30");
-  headless::advance(2000);
-  headless::set_time_of_day((10 * 3600 + 60) * 1000);  // the clock set forward a minute
-  headless::advance(1000);
-  EXPECT_EQ(requests(), 1u) << "the clock set forward across the target";
+// In clock mode a late check catches up only the seconds that passed in real time, as the
+// tick counter measures it (a suspend counts there): a wall clock set forward or back
+// catches nothing up, whatever lies in the step.
+TEST_F(CatchUpTest, AClockTargetIsCaughtUpOnlyOverTheRealTimeThatPassed) {
+  constexpr int kHour = 3600;
+  struct Case {
+    const char* what;
+    const char* target;  // the clock starts at 10:00:00 and runs for 2 s before the event
+    std::int64_t stall_ms;
+    std::int64_t step_s;  // the wall clock set forward (or back) at the end of the stall
+    bool fires;           // within the 1.2 s after the event
+  };
+  const Case cases[] = {
+      {"stalled across the target", "10:00:05", 6000, 0, true},
+      {"stalled across the target, at the stall's last second", "10:00:07", 6000, 0, true},
+      {"stalled, target after the stall", "10:00:30", 6000, 0, false},
+      {"clock set forward 2 h across a target 30 min ahead", "10:30:00", 0, 2 * kHour, false},
+      {"clock set forward a minute across the target", "10:00:30", 0, 60, false},
+      {"clock set forward 25 h, target passed an hour before it was typed", "09:00:00", 0, 25 * kHour, false},
+      {"clock set forward a day exactly, target passed before it was typed", "09:59:59", 0, 24 * kHour, false},
+      {"stalled 6 s and set forward an hour: the hour is not caught up", "10:30:00", 6000, kHour, false},
+      {"stalled 6 s and set forward an hour: the last seconds are", "11:00:06", 6000, kHour, true},
+      {"clock set forward an hour that holds the target of no day", "09:00:00", 0, kHour, false},
+      {"clock set back an hour", "09:30:00", 0, -kHour, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    clock_mode_at(10, 0, 0);
+    headless::type_text(main_window(), "Text1", c.target);
+    headless::advance(2000);
+    headless::stall(c.stall_ms);
+    if (c.step_s != 0) headless::set_time_of_day((10 * kHour + 2 + c.stall_ms / 1000 + c.step_s) * 1000);
+    headless::advance(1200);
+    EXPECT_EQ(requests(), c.fires ? 1u : 0u) << c.what;
+    TearDown();
+  }
 }
 
-TEST_F(CatchUpTest, NothingIsCaughtUpBeforeTheRunOrAcrossABackwardJump) {
-  clock_mode_at(10, 0, 30);
-  headless::type_text(main_window(), "Text1", "10:00:20");  // already passed
-  headless::advance(2000);
-  headless::set_time_of_day((10 * 3600 + 10) * 1000);  // the clock set back, before the target
-  headless::advance(5000);
-  EXPECT_EQ(requests(), 0u) << "a backward jump catches nothing up";
-  headless::advance(6000);
-  EXPECT_EQ(requests(), 1u) << "the clock reaches the target anew";
-
-  SetUp();
+// A clock set forward never fires, and the clock still fires when it reaches the target
+// afterwards, in the new time.
+TEST_F(CatchUpTest, AfterAStepTheClockFiresWhenItReachesTheTarget) {
   clock_mode_at(10, 0, 0);
-  headless::type_text(main_window(), "Text1", "09:00:00");
-  headless::set_time_of_day((11 * 3600) * 1000);  // forward by an hour that holds 09:00:00 of no day
+  headless::type_text(main_window(), "Text1", "12:00:05");
   headless::advance(2000);
+  headless::set_time_of_day((12 * 3600) * 1000);  // forward to 12:00:00
+  headless::advance(4000);
   EXPECT_EQ(requests(), 0u);
+  headless::advance(2000);
+  EXPECT_EQ(requests(), 1u);
+}
+
+TEST(SecondsBetweenChecks, AllThatCanPassAllowingForTheCountersSteps) {
+  // Readings d seconds apart hold at most floor(d) seconds between theirs; a counter that
+  // steps in 16 ms may read short at each end.
+  const std::pair<std::uint32_t, std::int64_t> cases[] = {
+      {0, 0}, {800, 0}, {979, 0}, {980, 1}, {1000, 1}, {1978, 1}, {6000, 6}, {5985, 6}, {86'400'000, 86'484}};
+  for (const auto& [ms, seconds] : cases) EXPECT_EQ(shutdown::SecondsBetweenChecks(ms), seconds) << ms;
 }
 
 TEST_F(CatchUpTest, ARestartStartsANewRunWithNothingOfTheOldOne) {

@@ -198,13 +198,14 @@ def check_ticking(r, d, app, label=""):
     r.check(f"{label}the clock read-out changes", pv1)
 
 
-def clock_target(d, locale, lead):
+def clock_target(d, locale, lead, step=0):
     """The clock text of the wall-clock second that begins `lead` seconds from now, as the
     program writes it, and when that second begins on the monotonic clock: however long the
-    driver takes to format it, the second is fixed before it is asked."""
+    driver takes to format it, the second is fixed before it is asked. `step`: the seconds
+    that the program's clock has been set forward."""
     wall, mono = time.time(), now()
     second = int(wall) + lead
-    return d.clock_at(locale, second), mono + (second - wall)
+    return d.clock_at(locale, second + step), mono + (second - wall)
 
 
 def type_target(app, text):
@@ -465,6 +466,31 @@ def stopped_across_the_target(d, r):
         d.stop_all()
 
 
+def clock_set_forward(d, r):
+    """A clock set forward fires no target that the step passes over; in the new time the target fires as ever"""
+    for what, ahead, step in (("set forward 2 h across a target 30 min ahead", 1800, 7200),
+                              ("set forward 25 h, the target an hour past when typed", -3600, 25 * 3600)):
+        d.begin()
+        env, step_file = d.stepped_clock()
+        app = start(d, env=env)
+        app.click(LABEL2_MODE)
+        target, _ = clock_target(d, app.locale, ahead)
+        held = type_until_held(r, d, app, target)
+        r.check(f"{what}: the target is typed ({target})", held in (None, target), f"{held!r}")
+        with open(step_file + ".part", "w") as f:
+            f.write(f"{step}\n")
+        os.chmod(step_file + ".part", 0o644)
+        os.rename(step_file + ".part", step_file)
+        fired = harness.wait_for(lambda: d.shutdown_seen(app), timeout=3)
+        r.check(f"{what}: no shutdown in the 3 s after the step", not fired)
+        if not fired:
+            # The step took: a target of the new time fires at its second.
+            target, begins = clock_target(d, app.locale, 6, step)
+            type_until_held(r, d, app, target)
+            check_shutdown_between(r, d, app, begins, 0.0, 1.6, f"{what}: a target in the new time")
+        d.stop_all()
+
+
 def double_clicks_on_controls(d, r):
     """A double-click on a control acts once: the pointer's column, the home-page strip, Image4"""
     d.begin()
@@ -660,6 +686,7 @@ SCENARIOS = [
     the_mode_pointer_stands_in_one_row,
     tool_tips_let_clicks_through,
     stopped_across_the_target,
+    clock_set_forward,
     double_clicks_on_controls,
     clock_in_a_user_locale_apart_from_the_system,
 ]

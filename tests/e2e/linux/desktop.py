@@ -159,17 +159,13 @@ AFTERNOON_TARGET = "13:30:00"
 
 
 def preload(d, name):
-    """A library to preload, built from name.cpp beside this file once per run into the work folder."""
-    library = os.path.join(d.work, f"{name}.so")
-    if not os.path.exists(library):
-        subprocess.run(["g++", "-std=c++20", "-O2", "-shared", "-fPIC", "-o", library,
-                        os.path.join(HERE, f"{name}.cpp"), "-ldl"], check=True)
-    return library
+    """A library to preload, built from name.cpp beside this file."""
+    return d.preload(os.path.join(HERE, f"{name}.cpp"))
 
 
 def fake_clock(d):
-    """The preloaded clock (fake_clock.cpp)."""
-    return preload(d, "fake_clock")
+    """The preloaded clock (fake_clock.cpp, shared with the Windows driver)."""
+    return d.preload(os.path.join(HERE, "..", "fake_clock.cpp"))
 
 
 def clock_starting_at(d, hour, minute, second):

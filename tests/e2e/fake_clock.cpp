@@ -1,13 +1,19 @@
 // A wall clock for one program only, never the machine's: preloaded (LD_PRELOAD), it moves
 // the readings of the real-time clock by a whole number of seconds, so that the program's
 // clock reads FAKE_CLOCK_START (seconds since the epoch) when it starts and runs on at the
-// real pace. The monotonic clock, and every other program, are left as they are.
+// real pace. Once the file FAKE_CLOCK_STEP_FILE appears, the clock steps by the seconds it
+// holds, as a clock set forward or back by hand. The monotonic and boot-time clocks, and
+// every other program, are left as they are. Both drivers preload it: Wine reads the wall
+// clock through the C library too.
 // Built by the end-to-end run: g++ -shared -fPIC -o fake_clock.so fake_clock.cpp -ldl
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/time.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -29,6 +35,30 @@ time_t offset() {
   return seconds;
 }
 
+// The step once its file has appeared; the file is looked for at most every 50 ms, with
+// calls that are safe in a signal handler, since Wine reads the clock in some.
+time_t step() {
+  static std::atomic<time_t> seconds{0};
+  static std::atomic<bool> taken{false};
+  static std::atomic<long long> looked_at{0};
+  static const char* const file = std::getenv("FAKE_CLOCK_STEP_FILE");
+  if (file == nullptr || taken) return seconds;
+  timespec mono{};
+  real_clock_gettime()(CLOCK_MONOTONIC, &mono);
+  const long long ms = mono.tv_sec * 1000LL + mono.tv_nsec / 1'000'000;
+  if (ms - looked_at < 50) return 0;
+  looked_at = ms;
+  const int fd = open(file, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[32] = {};
+  const ssize_t length = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (length <= 0 || text[length - 1] != '\n') return 0;  // not yet written whole
+  seconds = static_cast<time_t>(std::strtoll(text, nullptr, 10));
+  taken = true;
+  return seconds;
+}
+
 }  // namespace
 
 extern "C" {
@@ -36,7 +66,7 @@ extern "C" {
 int clock_gettime(clockid_t clock, timespec* now) noexcept {
   const int result = real_clock_gettime()(clock, now);
   if (result == 0 && (clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE)) {
-    now->tv_sec += offset();
+    now->tv_sec += offset() + step();
   }
   return result;
 }
