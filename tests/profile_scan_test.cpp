@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -172,6 +173,29 @@ TEST(ProfileScanTest, AGigabyteOfHoleCostsNothing) {
   inside.feed_zeros(1ull << 30);
   inside.feed("\"\n");
   EXPECT_EQ(inside.finish(), "a");
+}
+
+TEST(ProfileScanTest, ALookUpReadsUpToItsBoundAndNoFurther) {
+  // The settings after a filler line: at the bound's last byte they are read, one byte
+  // further they are not.
+  const std::string settings = "[En]\nsh5=Caption\n";
+  const std::string header = "[Filler]\n";
+  const auto file_of = [&](std::uint64_t size) {
+    return header + std::string(size - header.size() - 1 - settings.size(), 'x') + "\n" + settings;
+  };
+  std::vector<char> buffer(1024);
+  EXPECT_EQ(platform::read_profile_string(file_of(platform::kLongestProfileRead), "En", "sh5", "", buffer), 7u);
+  EXPECT_EQ(std::string(buffer.data()), "Caption");
+  EXPECT_EQ(platform::read_profile_string(file_of(platform::kLongestProfileRead + 1), "En", "sh5", "none", buffer), 4u);
+  EXPECT_EQ(std::string(buffer.data()), "none");
+
+  // A file without end (zeros as data, not as a hole): the scan asks for no more at the bound.
+  platform::ProfileScan endless(std::string_view("En"), "sh5", 1023);
+  const std::string chunk(64 * 1024, '\0');
+  std::uint64_t fed = 0;
+  while (fed <= 2 * platform::kLongestProfileRead && endless.feed(chunk)) fed += chunk.size();
+  EXPECT_LE(fed, platform::kLongestProfileRead);
+  EXPECT_EQ(endless.finish(), std::nullopt);
 }
 
 TEST(ProfileScanTest, TheValueIsCutAtItsLimit) {

@@ -115,10 +115,22 @@ ProfileScan::ProfileScan(std::string_view section, std::string_view key, std::si
       value_(value_limit) {}
 
 bool ProfileScan::feed(std::string_view bytes) {
+  if (done_) return false;
+  if (bytes.size() <= read_left_) {
+    read_left_ -= bytes.size();
+    return take(bytes);
+  }
+  take(bytes.substr(0, static_cast<std::size_t>(read_left_)));
+  read_left_ = 0;
+  done_ = true;  // an answer not found by now is none: the key counts as missing
+  return false;
+}
+
+bool ProfileScan::take(std::string_view bytes) {
   if (head_pending_) {
-    const std::size_t take = std::min(kByteOrderMark.size() - head_.size(), bytes.size());
-    head_.append(bytes.substr(0, take));
-    bytes.remove_prefix(take);
+    const std::size_t head_part = std::min(kByteOrderMark.size() - head_.size(), bytes.size());
+    head_.append(bytes.substr(0, head_part));
+    bytes.remove_prefix(head_part);
     if (head_.size() < kByteOrderMark.size()) return !done_;
     head_pending_ = false;
     if (head_ != kByteOrderMark) scan(head_);
@@ -134,7 +146,7 @@ bool ProfileScan::feed_zeros(std::uint64_t count) {
   std::uint64_t one_by_one = std::min<std::uint64_t>(count, budget_);
   while (one_by_one > 0 && !done_) {
     const auto some = static_cast<std::size_t>(std::min<std::uint64_t>(one_by_one, sizeof kZeros));
-    feed(std::string_view(kZeros, some));
+    take(std::string_view(kZeros, some));
     one_by_one -= some;
     count -= some;
   }

@@ -14,15 +14,21 @@
 
 namespace platform {
 
+// The most bytes that one look-up reads of a file, holes not counted. No settings file comes
+// near it; a file without end (a link to /proc/self/pagemap) would hold the window back for
+// ever. A look-up that reaches it without an answer answers as for a missing key.
+inline constexpr std::uint64_t kLongestProfileRead = std::uint64_t{16} << 20;
+
 // One look-up over a file that arrives in pieces, in order: memory stays within the value's
 // limit whatever the file's size, and a long run of zero bytes (a hole of a sparse file)
-// costs nothing. The results are those of reading the file whole.
+// costs nothing. Up to kLongestProfileRead, the results are those of reading the file whole.
 class ProfileScan {
  public:
   // value_limit: how many bytes of the value are wanted.
   ProfileScan(std::string_view section, std::string_view key, std::size_t value_limit);
 
-  // The next bytes of the file; false once the answer is known and the rest is not needed.
+  // The next bytes of the file; false once the answer is known and the rest is not needed,
+  // or once kLongestProfileRead bytes have come.
   bool feed(std::string_view bytes);
   bool feed_zeros(std::uint64_t count);
   // The value, at most value_limit bytes of it, or nullopt when the key is not there.
@@ -73,6 +79,7 @@ class ProfileScan {
     ValueRun,  // the rest of the line is the value, and its first bytes are kept
   };
 
+  bool take(std::string_view bytes);
   void scan(std::string_view bytes);
   void step(char c);
   void update_mode();
@@ -82,7 +89,8 @@ class ProfileScan {
   std::string_view section_;
   std::string_view key_;
   std::size_t budget_;  // zero bytes after which every name has failed and the value is full
-  std::string head_;    // the first bytes, until it is known whether they are a byte-order mark
+  std::uint64_t read_left_ = kLongestProfileRead;
+  std::string head_;  // the first bytes, until it is known whether they are a byte-order mark
   bool head_pending_ = true;
   bool in_section_;
   bool section_seen_ = false;

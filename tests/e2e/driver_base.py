@@ -18,6 +18,8 @@ DIRECTORY = "a directory"
 FIFO = "a FIFO"
 SOCKET = "a socket"
 DEV_ZERO = "a symbolic link to /dev/zero"
+# A regular file without end: 8 bytes for every page of the reader's address space.
+PAGEMAP = "a symbolic link to /proc/self/pagemap"
 
 
 class Driver(abc.ABC):
@@ -174,7 +176,7 @@ class Driver(abc.ABC):
 
     def program_directory(self, name, font=COPY, settings=COPY, settings_mode=None):
         """A copy of the program with, beside it, the font and the settings file as asked:
-        COPY, None for no file, DIRECTORY, FIFO, SOCKET, DEV_ZERO, or the file's bytes. The
+        COPY, None for no file, DIRECTORY, FIFO, SOCKET, DEV_ZERO, PAGEMAP, or the file's bytes. The
         copies are readable by anyone, whatever modes the build gave them."""
         d = os.path.join(self.work, name)
         os.makedirs(d)
@@ -194,6 +196,8 @@ class Driver(abc.ABC):
                     listening.bind(path)  # the socket file stays when the socket is closed
             elif what is DEV_ZERO:
                 os.symlink("/dev/zero", path)
+            elif what is PAGEMAP:
+                os.symlink("/proc/self/pagemap", path)
             elif what is not None:
                 with open(path, "wb") as f:
                     f.write(what)

@@ -23,7 +23,7 @@ from dataclasses import dataclass, field
 import harness
 import scenarios as sc
 import xsession as xs
-from driver_base import COPY, DEV_ZERO, DIRECTORY, FIFO, SOCKET
+from driver_base import COPY, DEV_ZERO, DIRECTORY, FIFO, PAGEMAP, SOCKET
 from harness import now
 
 
@@ -305,6 +305,7 @@ FAULTS = [
     Fault("settings file is a FIFO", Start(settings=FIFO), caption="", backends=("linux",)),
     Fault("settings file is a socket", Start(settings=SOCKET), caption="", backends=("linux",)),
     Fault("settings file links to /dev/zero", Start(settings=DEV_ZERO), caption="", backends=("linux",)),
+    Fault("settings file links to /proc/self/pagemap", Start(settings=PAGEMAP), caption="", backends=("linux",)),
     Fault("font file is a FIFO", Start(font=FIFO), face=False, backends=("linux",)),
     Fault("font file is a socket", Start(font=SOCKET), face=False, backends=("linux",)),
     Fault("font file links to /dev/zero", Start(font=DEV_ZERO), face=False, backends=("linux",)),
@@ -432,11 +433,11 @@ def face_of(panel):
     return columns
 
 
-def start_measured(d, directory):
+def start_measured(d, directory, timeout=90):
     """Seconds from the start to the window, and the peak resident memory then, in MB."""
     t0 = now()
     process = d.launch(directory, "en_US.UTF-8")
-    window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=90)
+    window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=timeout)
     seconds = now() - t0
     peak = None
     with open(f"/proc/{process.pid}/status") as f:
@@ -470,6 +471,22 @@ def huge_sparse_settings_file(d, r):
     r.check("1 GB: peak memory under 20 MB", peak < 20, f"{peak:.1f} MB")
     captions = {run[2] for run in runs["sparse"]}
     r.check("1 GB: the settings after the hole are read", captions == {sc.caption_of(d, "en_US.UTF-8")}, f"{captions}")
+
+
+def endless_settings_file(d, r):
+    """A settings file without end (a link to /proc/self/pagemap): the window comes up within a
+    second of the time that an empty file takes."""
+    r.section("  a settings file without end")
+    empty = d.program_directory("endless-empty", settings=b"")
+    endless = d.program_directory("endless", settings=PAGEMAP)
+    runs = {"empty": [], "endless": []}
+    for _ in range(3):
+        runs["empty"].append(start_measured(d, empty))
+        runs["endless"].append(start_measured(d, endless, timeout=10))
+    fastest = {name: min(run[0] for run in got) for name, got in runs.items()}
+    r.note(f"to the window: {fastest['empty']:.3f} s with an empty file, {fastest['endless']:.3f} s without end")
+    r.check("without end: the window within a second of an empty file's time",
+            fastest["endless"] <= fastest["empty"] + 1.0, f"{fastest}")
 
 
 def slots(count):
@@ -553,3 +570,4 @@ def fault_runs(d, r):
     d.stop_all()
     if d.name == "linux":
         huge_sparse_settings_file(d, r)
+        endless_settings_file(d, r)

@@ -6,12 +6,17 @@ import os
 import sys
 
 GB_CHAR = "中".encode("gb2312")  # two bytes
+# The most that the program's reader reads of a file in one look-up (kLongestProfileRead).
+READ_LIMIT = 16 << 20
 
 
 def files():
     """name -> bytes, or None for a file that must not exist, or "dir" for a directory."""
     long = {n: b"v" * n for n in (1022, 1023, 1024, 1500)}
     cut = b"a" * 1022 + GB_CHAR + b"tail"  # the 1023-byte limit falls inside the character
+
+    def after_filler(size, value):
+        return b"[Filler]\r\n" + b"x" * size + b"\r\n[Gb]\r\nsh1=" + value + b"\r\n"
     return {
         "crlf.ini": b"[Gb]\r\nsh1=Shut down\r\nsh2=\r\n[Shutdown]\r\nAuto=1\r\nDefTime=00:30:00\r\n",
         "lf.ini": b"[Gb]\nsh1=Shut down\nsh2=\n[Shutdown]\nAuto=1\n",
@@ -29,6 +34,9 @@ def files():
         "zero.ini": b"[Gb]\r\nsh1=before\x00after\r\nsh2=two\r\n",
         "zerostart.ini": b"\x00[Gb]\r\nsh1=one\r\n",
         "gb.ini": b"[Gb]\r\nsh1=" + "立即关机".encode("gb2312") + b"\r\n",
+        # Settings after a filler line: just inside the limit of one look-up, and past it.
+        "near-limit.ini": after_filler(READ_LIMIT - 4096, b"near the limit"),
+        "past-limit.ini": after_filler(READ_LIMIT + 16, b"past the limit"),
         "empty.ini": b"",
         "missing.ini": None,
         "directory.ini": "dir",
@@ -58,6 +66,7 @@ def queries():
         ("long.ini", "Gb", "k1024", fixed), ("long.ini", "Gb", "k1500", fixed),
         ("cut.ini", "Gb", "sh1", open_),
         ("gb.ini", "Gb", "sh1", fixed),
+        ("near-limit.ini", "Gb", "sh1", fixed), ("past-limit.ini", "Gb", "sh1", open_),
         ("empty.ini", "Gb", "sh1", fixed), ("missing.ini", "Gb", "sh1", fixed),
         ("directory.ini", "Gb", "sh1", fixed),
     ]
