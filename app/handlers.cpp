@@ -28,6 +28,7 @@ void StopAndRequestShutdown(ui::Fshutdown& f, std::uint32_t shown_through) {
 }  // namespace
 
 void DisplayTick(ui::Fshutdown& f) {
+  platform::follow_time_zone();
   const std::uint32_t now = platform::GetTickCount();
   const int frames_ahead = f.window.frames_ahead();
   if (frames_ahead > 0) {
@@ -41,6 +42,7 @@ void DisplayTick(ui::Fshutdown& f) {
 void ShutdownCheck(ui::Fshutdown& f) {
   // At a moment that both timers share, the check runs before the display tick: what the
   // screen shows to the check is the frame before this very tick's.
+  platform::follow_time_zone();
   const std::uint32_t now = platform::GetTickCount();
   const std::uint32_t seen_through = now - 1;
   TakeShownElapsed(f, seen_through);

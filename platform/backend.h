@@ -86,6 +86,10 @@ std::string app_path();
 // Twips per pixel of the screen, horizontally and vertically.
 float twips_per_pixel_x();
 float twips_per_pixel_y();
+// Takes up a change of the system's time zone since the last call, where the backend's
+// conversions do not follow it by themselves. The clock texts of one timer event are all of
+// one zone: each event that writes them calls this first, and nothing else takes it up.
+void follow_time_zone();
 // The time of day without date, in the user's time format.
 std::string time_of_day_text();
 // The wall clock's current second, counted from the system's epoch.

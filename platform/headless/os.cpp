@@ -252,6 +252,8 @@ std::int64_t wall_clock_second() {
 
 std::int64_t wall_clock_milliseconds() { return machine().time_of_day_base + machine().now; }
 
+void follow_time_zone() {}  // the machine's clock has no zone
+
 std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
 
 std::string time_of_day_text_at(std::int64_t second) {

@@ -68,6 +68,9 @@ std::string time_format(const SYSTEMTIME* time) {
 
 }  // namespace
 
+// The system's calls convert in the zone that the system has at the moment of the call.
+void follow_time_zone() {}
+
 std::string time_of_day_text() { return time_format(nullptr); }
 
 std::int64_t wall_clock_second() {

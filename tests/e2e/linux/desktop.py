@@ -1,7 +1,7 @@
 """Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): the caption
-in the properties that window lists read, the desktop's scale (Xft.dpi), and the clock in a
-locale whose own time format is no time a user can type, and in a time locale apart from the
-system's.
+in the properties that window lists read, the desktop's scale (Xft.dpi), the clock in a
+locale whose own time format is no time a user can type, in a time locale apart from the
+system's, and across a change of the time zone.
 """
 
 import calendar
@@ -220,6 +220,32 @@ def clock_in_a_time_locale_apart_from_the_system(d, r):
     d.stop_all()
 
 
+ZONES = "/usr/share/zoneinfo"
+SHANGHAI_AHEAD_OF_UTC = 8 * 3600
+
+
+def clock_across_a_change_of_time_zone(d, r):
+    """The time zone changed from UTC to Shanghai: a target in the clock's jump fires nothing, one in the new time fires"""
+    d.begin()
+    zone = os.path.join(d.home, f"zone-{len(os.listdir(d.home))}")
+    os.symlink(os.path.join(ZONES, "UTC"), zone)
+    app = sc.start(d, env={"TZ": ":" + zone})
+    app.click(sc.LABEL2_MODE)
+    target, _ = sc.clock_target(d, app.locale, 3 * 3600)
+    held = sc.type_until_held(r, d, app, target)
+    r.check(f"a target 3 h ahead in UTC is typed ({target})", held in (None, target), f"{held!r}")
+    # Replaced whole, as the desktop's own setting of the zone does.
+    os.symlink(os.path.join(ZONES, "Asia", "Shanghai"), zone + ".new")
+    os.rename(zone + ".new", zone)
+    fired = harness.wait_for(lambda: d.shutdown_seen(app), timeout=4)
+    r.check("no shutdown in the 4 s after the change: the jump of 8 h passes over the target", not fired)
+    if not fired:
+        target, begins = sc.clock_target(d, app.locale, 6, SHANGHAI_AHEAD_OF_UTC)
+        sc.type_until_held(r, d, app, target)
+        sc.check_shutdown_between(r, d, app, begins, 0.0, 1.6, f"a target in Shanghai's time ({target})")
+    d.stop_all()
+
+
 # --- Frames drawn ahead ----------------------------------------------------------------------
 
 def no_present(d):
@@ -298,5 +324,6 @@ SCENARIOS = [
     the_desktops_scale,
     clock_mode_in_malay,
     clock_in_a_time_locale_apart_from_the_system,
+    clock_across_a_change_of_time_zone,
     readouts_with_and_without_present,
 ]
