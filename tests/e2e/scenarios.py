@@ -120,9 +120,10 @@ class App:
         return xs.property_string(self.window, "_NET_WM_NAME")
 
 
-def start(d, locale="en_US.UTF-8", directory=None, env=None, settle=0.6):
-    """The program, with its window shown and its first ticks drawn."""
-    process = d.launch(directory or d.staged(), locale, env)
+def start(d, locale="en_US.UTF-8", directory=None, env=None, settle=0.6, **how):
+    """The program, with its window shown and its first ticks drawn; `how`: what else the
+    driver's launch takes."""
+    process = d.launch(directory or d.staged(), locale, env, **how)
     window = harness.wait_for(lambda: d.window_of(process) if harness.alive(process) else "ended", timeout=15)
     if not window or window == "ended":
         d.stop_all()

@@ -6,6 +6,7 @@ system's, and across a change of the time zone.
 
 import calendar
 import os
+import shutil
 import signal
 import subprocess
 import threading
@@ -224,26 +225,55 @@ ZONES = "/usr/share/zoneinfo"
 SHANGHAI_AHEAD_OF_UTC = 8 * 3600
 
 
-def clock_across_a_change_of_time_zone(d, r):
-    """The time zone changed from UTC to Shanghai: a target in the clock's jump fires nothing, one in the new time fires"""
-    d.begin()
+def zone_named_by_tz(d):
+    """A zone file that TZ names, in UTC; and the change to Shanghai: the link replaced whole,
+    as the desktop's own setting of the zone replaces it."""
     zone = os.path.join(d.home, f"zone-{len(os.listdir(d.home))}")
     os.symlink(os.path.join(ZONES, "UTC"), zone)
-    app = sc.start(d, env={"TZ": ":" + zone})
-    app.click(sc.LABEL2_MODE)
-    target, _ = sc.clock_target(d, app.locale, 3 * 3600)
-    held = sc.type_until_held(r, d, app, target)
-    r.check(f"a target 3 h ahead in UTC is typed ({target})", held in (None, target), f"{held!r}")
-    # Replaced whole, as the desktop's own setting of the zone does.
-    os.symlink(os.path.join(ZONES, "Asia", "Shanghai"), zone + ".new")
-    os.rename(zone + ".new", zone)
-    fired = harness.wait_for(lambda: d.shutdown_seen(app), timeout=4)
-    r.check("no shutdown in the 4 s after the change: the jump of 8 h passes over the target", not fired)
-    if not fired:
-        target, begins = sc.clock_target(d, app.locale, 6, SHANGHAI_AHEAD_OF_UTC)
-        sc.type_until_held(r, d, app, target)
-        sc.check_shutdown_between(r, d, app, begins, 0.0, 1.6, f"a target in Shanghai's time ({target})")
-    d.stop_all()
+
+    def change():
+        os.symlink(os.path.join(ZONES, "Asia", "Shanghai"), zone + ".new")
+        os.rename(zone + ".new", zone)
+    return {"env": {"TZ": ":" + zone}}, change
+
+
+def system_zone(d):
+    """TZ unset, and in a mount namespace of the program's own a file of the test's in the place
+    of /etc/localtime, in UTC; the change to Shanghai: the file written over in place."""
+    zone = os.path.join(d.work, f"localtime-{len(os.listdir(d.work))}")
+    shutil.copyfile(os.path.join(ZONES, "UTC"), zone)
+    os.chmod(zone, 0o644)
+    wrap = ["unshare", "--mount", "--propagation", "private", "--",
+            "sh", "-c", 'mount --bind "$1" /etc/localtime && shift && exec "$@"', "sh", zone]
+    return {"env": {"TZ": None}, "wrap": wrap}, lambda: shutil.copyfile(os.path.join(ZONES, "Asia", "Shanghai"), zone)
+
+
+ZONE_CASES = [("TZ names a zone file", zone_named_by_tz, False), ("TZ unset: /etc/localtime", system_zone, True)]
+
+
+def clock_across_a_change_of_time_zone(d, r):
+    """The time zone changed from UTC to Shanghai: a target in the clock's jump fires nothing, one in the new time fires"""
+    for label, make, needs_root in ZONE_CASES:
+        if needs_root and (os.geteuid() != 0 or not os.path.exists("/etc/localtime")):
+            r.skip(label, "it needs root's rights for a mount namespace, and /etc/localtime")
+            continue
+        d.begin()
+        how, change = make(d)
+        app = sc.start(d, **how)
+        app.click(sc.LABEL2_MODE)
+        target, _ = sc.clock_target(d, app.locale, 3 * 3600)
+        held = sc.type_until_held(r, d, app, target)
+        r.check(f"{label}: a target 3 h ahead in UTC is typed ({target})", held in (None, target), f"{held!r}")
+        change()
+        fired = harness.wait_for(lambda: d.shutdown_seen(app), timeout=4)
+        r.check(f"{label}: no shutdown in the 4 s after the change: the jump of 8 h passes over the target", not fired)
+        if not fired:
+            target, begins = sc.clock_target(d, app.locale, 10, SHANGHAI_AHEAD_OF_UTC)  # time for a few tries
+            held = sc.type_until_held(r, d, app, target)
+            r.check(f"{label}: a target in Shanghai's time is typed ({target})", held in (None, target), f"{held!r}")
+            r.check(f"{label}: typed before its second", now() < begins, f"{now() - begins:.1f} s after")
+            sc.check_shutdown_between(r, d, app, begins, 0.0, 1.6, f"{label}: a target in Shanghai's time")
+        d.stop_all()
 
 
 # --- Frames drawn ahead ----------------------------------------------------------------------

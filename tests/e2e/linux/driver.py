@@ -76,7 +76,8 @@ class LinuxDriver(driver_base.Driver):
         address = (env or {}).get("DBUS_SYSTEM_BUS_ADDRESS", os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         assert not any(real in address for real in REAL_SYSTEM_BUS), "private bus only"
         full = dict(os.environ, LC_ALL=locale, LANG=locale, TZ="UTC", HOME=self.home, PATH=self.path_with_opener())
-        full.update(env or {})  # a case's own, the zone among them
+        full.update(env or {})  # a case's own, the zone among them; None leaves a variable unset
+        full = {name: value for name, value in full.items() if value is not None}
         command = run or [program or os.path.join(directory, self.program)]
         # Each program's output on its own: the messages it writes are checked.
         log_path = os.path.join(self.work, f"program-{len(self.logs)}.log")
