@@ -17,6 +17,7 @@ import desktop  # noqa: E402
 import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
+import window_managers  # noqa: E402
 import xsession as xs  # noqa: E402
 
 PY = "/usr/bin/python3"
@@ -38,10 +39,8 @@ class LinuxDriver(driver_base.Driver):
         # lays itself out at 96 dpi all the same. The desktop's scale is tried in desktop.py.
         # The screen has room for every fault start.
         xs.start_server(work, (1600, 1200), first=60)
-        with open(os.path.join(work, "openbox.log"), "w") as log:
-            self.window_manager = harness.spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
-        if not harness.wait_for(xs.window_manager_runs, timeout=10):
-            harness.fail_setup("openbox did not start")
+        self.desktop = os.environ.get("TAVRELON_DESKTOP", "openbox")
+        self.window_manager = window_managers.start(self.desktop, work)
         self._start_bus()
 
     def _start_bus(self):

@@ -1,0 +1,73 @@
+"""The window managers that the Linux program is tried under, each on the driver's private X
+server, with whatever private bus or files of its own it needs. Nothing here reaches the
+host's session or system bus: a window manager that wants a session bus gets one of its own.
+"""
+
+import os
+import subprocess
+
+import harness
+import xsession as xs
+
+I3_CONFIG = """# i3 config file (v4)
+font pango:monospace 8
+"""
+
+
+def _log(work, name):
+    return open(os.path.join(work, f"{name}.log"), "w")
+
+
+def _private_session_bus(work):
+    """A session bus of our own, for window managers that keep their settings behind one."""
+    bus = harness.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                        stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address.startswith("unix:"):
+        harness.fail_setup(f"no private session bus: {address!r}")
+    return address
+
+
+def _environment(work, bus=False):
+    env = dict(os.environ, HOME=os.path.join(work, "wm-home"))
+    os.makedirs(env["HOME"], exist_ok=True)
+    env.pop("SESSION_MANAGER", None)
+    # None of the host's: a private one where the window manager needs one, else none at all.
+    env["DBUS_SESSION_BUS_ADDRESS"] = _private_session_bus(work) if bus else "disabled:"
+    return env
+
+
+def openbox(work):
+    return ["openbox", "--sm-disable"], _environment(work)
+
+
+def xfwm4(work):
+    # Xfce's settings live behind xfconf, on the session bus.
+    return ["xfwm4"], _environment(work, bus=True)
+
+
+def fluxbox(work):
+    return ["fluxbox"], _environment(work)
+
+
+def i3(work):
+    path = os.path.join(work, "i3.config")
+    with open(path, "w") as f:
+        f.write(I3_CONFIG)
+    return ["i3", "-c", path], _environment(work)
+
+
+WINDOW_MANAGERS = {"openbox": openbox, "xfwm4": xfwm4, "fluxbox": fluxbox, "i3": i3}
+
+
+def start(name, work):
+    """The window manager, running on the driver's server: its process."""
+    if name not in WINDOW_MANAGERS:
+        harness.fail_setup(f"unknown window manager {name!r}: one of {', '.join(WINDOW_MANAGERS)}")
+    args, env = WINDOW_MANAGERS[name](work)
+    with _log(work, name) as log:
+        process = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT, env=env)
+    if not harness.wait_for(lambda: xs.window_manager_runs() or process.poll() is not None, timeout=10) \
+            or process.poll() is not None:
+        harness.fail_setup(f"{name} did not start: " + open(os.path.join(work, f"{name}.log")).read()[-500:])
+    return process
