@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/focus.h"
 #include "platform/x11/large_paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
@@ -43,6 +44,7 @@ Display* display() {
     fl_open_display();
     if (!compose_set) unsetenv("XCOMPOSEFILE");
     read_large_pastes_ourselves();
+    answer_take_focus();
   }
   return fl_display;
 }

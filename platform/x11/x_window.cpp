@@ -68,8 +68,8 @@ void set_class_and_process(::Window window) {
   const long pid = getpid();
   XChangeProperty(display(), window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
-  Atom protocols[] = {atom("WM_DELETE_WINDOW")};
-  XSetWMProtocols(display(), window, protocols, 1);
+  Atom protocols[] = {atom("WM_DELETE_WINDOW"), atom("WM_TAKE_FOCUS")};
+  XSetWMProtocols(display(), window, protocols, 2);
   set_atoms(window, "_NET_WM_WINDOW_TYPE", {atom("_NET_WM_WINDOW_TYPE_NORMAL")});
   const Owned<XWMHints*, x_free<XWMHints>> hints(XAllocWMHints());
   hints.get()->flags = InputHint | StateHint;

@@ -25,7 +25,7 @@ struct TopLevel {
 
 // Created unmapped, with FLTK's event mask so that FLTK can drive it: no decorations but
 // a taskbar entry, fixed size, the position given, WM_CLASS, _NET_WM_PID, the close
-// request and the icon.
+// request, the window manager's focus offer and the icon.
 ::Window create_top_level(const TopLevel& top_level);
 
 // WM_NAME and WM_ICON_NAME as X expects them: Latin-1 STRING where the text fits, else

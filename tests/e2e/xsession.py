@@ -528,3 +528,63 @@ def jump_and_click(x, y, button=1, hold=0.05):
     program has seen the pointer arrive."""
     _run("xdotool", "mousemove", str(x), str(y), "mousedown", str(button), "sleep", str(hold), "mouseup", str(button))
     wait_for_presses_delivered()
+
+
+# --- Focus and the requests that clients make of the window manager -------------------------
+
+_xlib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+_xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+
+def focused_window():
+    with _connection() as display:
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        _xlib.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
+        return focus.value
+
+
+@contextlib.contextmanager
+def window_with_the_focus():
+    """A plain window of another client, mapped until it holds the keyboard focus; it closes
+    when the block ends, as a window the user was typing into does."""
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+        window = _xlib.XCreateSimpleWindow(display, root, 20, 20, 200, 100, 0, 0, 0xFFFFFF)
+        _xlib.XMapWindow(display, window)
+        _xlib.XFlush(display)
+        focused = harness.wait_for(lambda: focused_window() == window, timeout=5)
+        try:
+            yield focused
+        finally:
+            _xlib.XDestroyWindow(display, window)
+            _xlib.XSync(display, 0)
+
+
+class RootMessages:
+    """The client messages sent to the root window (to the window manager) while the block
+    runs, of one type: (window, data[0..4]) each."""
+
+    def __init__(self, message_type):
+        self.message_type = message_type
+        self.seen = []
+
+    def __enter__(self):
+        self._display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+        self._atom = _xlib.XInternAtom(self._display, self.message_type.encode(), 0)
+        _xlib.XSelectInput(self._display, _xlib.XDefaultRootWindow(self._display), SUBSTRUCTURE_NOTIFY_MASK)
+        _xlib.XSync(self._display, 0)
+        return self
+
+    def collect(self):
+        _xlib.XSync(self._display, 0)
+        event = _XClientMessageEvent()
+        while _xlib.XPending(self._display):
+            _xlib.XNextEvent(self._display, ctypes.byref(event))
+            if event.type == CLIENT_MESSAGE and event.message_type == self._atom:
+                self.seen.append((event.window, list(event.data)))
+        return self.seen
+
+    def __exit__(self, *exc):
+        self.collect()
+        _xlib.XCloseDisplay(self._display)
