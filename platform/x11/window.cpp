@@ -17,6 +17,7 @@
 #include "platform/x11/large_paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
+#include "platform/x11/window_move.h"
 #include "platform/x11/x_window.h"
 
 namespace platform::x11 {
@@ -45,6 +46,7 @@ Display* display() {
     if (!compose_set) unsetenv("XCOMPOSEFILE");
     read_large_pastes_ourselves();
     answer_take_focus();
+    watch_presses_for_moves();
   }
   return fl_display;
 }
@@ -345,9 +347,7 @@ void X11Window::set_region(std::optional<Region> region) {
 
 void X11Window::start_move() {
   if (!mapped_) return;
-  // The window manager takes the button's release; FLTK must not wait for it.
-  Fl::pushed(nullptr);
-  x11::start_move(xid_, last_pressed_button());
+  move_on_motion(xid_, last_pressed_button(), scale_);
 }
 
 void X11Window::on_close_request() {

@@ -25,7 +25,6 @@ constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | 
                             PropertyChangeMask | PointerMotionMask;
 
 constexpr long kNetWmStateAdd = 1;
-constexpr long kMoveResizeMove = 8;
 constexpr long kSourceApplication = 1;
 
 Atom atom(const char* name) { return XInternAtom(display(), name, False); }
@@ -189,25 +188,6 @@ void maximise(::Window window) {
   send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
                          static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
                          static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), kSourceApplication);
-}
-
-void start_move(::Window window, int button) {
-  Display* const d = display();
-  ::Window root = 0;
-  ::Window child = 0;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned int mask = 0;
-  XQueryPointer(d, window, &root, &child, &root_x, &root_y, &x, &y, &mask);
-  // A button already released has nothing left to drag; the window manager would wait
-  // for the next press instead and take it away from the window.
-  if (button >= 1 && button <= 5 && (mask & (Button1Mask << (button - 1))) == 0) return;
-  // The window manager can only take the pointer once the press's own grab is gone.
-  XUngrabPointer(d, CurrentTime);
-  send_to_window_manager(window, atom("_NET_WM_MOVERESIZE"), root_x, root_y, kMoveResizeMove, button,
-                         kSourceApplication);
 }
 
 }  // namespace platform::x11

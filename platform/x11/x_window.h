@@ -42,7 +42,5 @@ void set_no_input(::Window window);
 void iconify(::Window window);
 void restore(::Window window);
 void maximise(::Window window);
-// The window manager's interactive move, as a press on a title bar starts it.
-void start_move(::Window window, int button);
 
 }  // namespace platform::x11

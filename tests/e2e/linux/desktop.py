@@ -312,8 +312,34 @@ def typing_after_the_focused_window_closed(d, r):
     d.stop_all()
 
 
+# --- A press without motion ---------------------------------------------------------------------
+
+def a_press_without_motion_is_a_click(d, r):
+    """A press on the bare panel hands the move to the window manager only once the pointer moves"""
+    d.begin()
+    app = sc.start(d)
+    with xs.RootMessages("_NET_WM_MOVERESIZE") as asked:
+        app.click(sc.BARE_PANEL, button=1)
+        app.click(sc.BARE_PANEL, button=3)
+        app.double_click(sc.BARE_PANEL)
+        swapped = harness.wait_for(lambda: sc.nearest_skin(d, app.shot(d, "still"))[0] == "skin_brick", timeout=3,
+                                   step=0.2)
+        still = [data for window, data in asked.collect() if window == app.window]
+        r.check("presses without motion ask for no move", not still, f"{still}")
+        r.check("the double-click swaps the skin", swapped)
+        x, y = app.origin()
+        xs.press_and_drag(x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1], 40, 20)
+        harness.wait_for(lambda: app.origin() == (x + 40, y + 20), timeout=2)
+        moved = [data for window, data in asked.collect() if window == app.window]
+    r.check("a drag asks for one move, from the place pressed", len(moved) == 1 and moved[0][2:] == [8, 1, 1]
+            and moved[0][:2] == [x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1]], f"{moved}")
+    r.check("and the window follows the pointer", app.origin() == (x + 40, y + 20), f"{app.origin()}")
+    d.stop_all()
+
+
 SCENARIOS = [
     typing_after_the_focused_window_closed,
+    a_press_without_motion_is_a_click,
     a_click_the_window_manager_holds_back,
     caption_for_window_lists,
     the_desktops_scale,
