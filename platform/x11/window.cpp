@@ -14,6 +14,7 @@
 
 #include "platform/x11/backend.h"
 #include "platform/x11/focus.h"
+#include "platform/x11/keep_above.h"
 #include "platform/x11/large_paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
@@ -47,6 +48,7 @@ Display* display() {
     read_large_pastes_ourselves();
     answer_take_focus();
     watch_presses_for_moves();
+    watch_windows_kept_above();
   }
   return fl_display;
 }
@@ -230,7 +232,7 @@ X11Window::~X11Window() {
 
 void X11Window::show() {
   if (!state_.layout->visible || mapped_) return;
-  if (topmost_) set_above(xid_, false);
+  if (topmost_) keep_above(xid_, false);
   XMapRaised(display(), xid_);
   mapped_ = true;
   surface_->set_visible();
@@ -334,7 +336,7 @@ void X11Window::bring_boxes_up_to_date() { frames_->show_due(); }
 
 void X11Window::set_topmost() {
   topmost_ = true;
-  set_above(xid_, mapped_);
+  keep_above(xid_, mapped_);
 }
 
 void X11Window::set_region(std::optional<Region> region) {

@@ -149,15 +149,6 @@ void set_names(::Window window, const std::string& utf8) {
   XSetWMIconName(display(), window, &names);
 }
 
-void set_above(::Window window, bool mapped) {
-  if (mapped) {
-    send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
-                           static_cast<long>(atom("_NET_WM_STATE_ABOVE")), 0, kSourceApplication);
-  } else {
-    set_atoms(window, "_NET_WM_STATE", {atom("_NET_WM_STATE_ABOVE")});
-  }
-}
-
 void set_shape(::Window window, const std::optional<Region>& region) {
   Display* const d = display();
   if (!region) {

@@ -32,9 +32,6 @@ struct TopLevel {
 // COMPOUND_TEXT. The toolkit writes UTF-8 bytes there, which a window list reading them shows
 // as Latin-1.
 void set_names(::Window window, const std::string& utf8);
-// _NET_WM_STATE_ABOVE: as a property before the first map, through the window manager
-// after it.
-void set_above(::Window window, bool mapped);
 // The window's bounding and input shape; nullopt removes the shape.
 void set_shape(::Window window, const std::optional<Region>& region);
 // An empty input shape: presses and moves fall through to what lies beneath.

@@ -561,6 +561,29 @@ def window_with_the_focus():
             _xlib.XSync(display, 0)
 
 
+_xlib.XRaiseWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+@contextlib.contextmanager
+def window_over(x, y, w, h):
+    """A plain white window of another client over that part of the screen, mapped and raised
+    while the block runs, as a window the user brings to the front."""
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+        window = _xlib.XCreateSimpleWindow(display, root, x, y, w, h, 0, 0, 0xFFFFFF)
+        _xlib.XMapWindow(display, window)
+        _xlib.XSync(display, 0)
+        harness.wait_for(lambda: geometry(window)["state"] == "IsViewable", timeout=5)
+        move_window(window, x, y)
+        _xlib.XRaiseWindow(display, window)
+        _xlib.XSync(display, 0)
+        try:
+            yield window
+        finally:
+            _xlib.XDestroyWindow(display, window)
+            _xlib.XSync(display, 0)
+
+
 class RootMessages:
     """The client messages sent to the root window (to the window manager) while the block
     runs, of one type: (window, data[0..4]) each."""
@@ -588,3 +611,17 @@ class RootMessages:
     def __exit__(self, *exc):
         self.collect()
         _xlib.XCloseDisplay(self._display)
+
+
+def clear_state(window):
+    """Empties a window's _NET_WM_STATE behind the window manager's back, as a desktop that
+    drops a state does."""
+    with _connection() as display:
+        atom = _xlib.XInternAtom(display, b"_NET_WM_STATE", 0)
+        _xlib.XChangeProperty(display, window, atom, 4, 32, 0, b"", 0)  # 4: ATOM
+        _xlib.XFlush(display)
+
+
+def atom(name):
+    with _connection() as display:
+        return _xlib.XInternAtom(display, name.encode(), 0)

@@ -337,7 +337,30 @@ def a_press_without_motion_is_a_click(d, r):
     d.stop_all()
 
 
+# --- Above the other windows -------------------------------------------------------------------
+
+def above_asked_again(d, r):
+    """Above the other windows: asked of the window manager after the map, and again when cleared"""
+    def asks_for_above(messages, window):
+        return [data for w, data in messages if w == window and data[0] == 1 and data[3] == 1
+                and above in data[1:3]]
+    with xs.RootMessages("_NET_WM_STATE") as asked:
+        above = xs.atom("_NET_WM_STATE_ABOVE")
+        app = sc.start(d)
+        r.check("asked for after the map, as an application", len(asks_for_above(asked.collect(), app.window)) == 1,
+                f"{asked.collect()}")
+        xs.clear_state(app.window)
+        again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == 2, timeout=3)
+        r.check("asked for again when found cleared", again, f"{asked.collect()}")
+    x, y = app.origin()
+    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40):
+        time.sleep(0.5)
+        sc.check_skin(r, d, app.shot(d, "above"), "skin_green", "a window raised over it leaves it in front")
+    d.stop_all()
+
+
 SCENARIOS = [
+    above_asked_again,
     typing_after_the_focused_window_closed,
     a_press_without_motion_is_a_click,
     a_click_the_window_manager_holds_back,
