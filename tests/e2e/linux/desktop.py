@@ -359,7 +359,53 @@ def above_asked_again(d, r):
     d.stop_all()
 
 
+# --- The message window ------------------------------------------------------------------------
+
+def message_of(d, r, app, label, factor):
+    """The message that a refused shutdown brings: its window, or None."""
+    d.logind_answers("refuse")
+    app.click(centre_of("Image3", factor))
+    found = harness.wait_for(lambda: d.alerts(app), timeout=5) or []
+    r.check(f"{label}: one message window, owned by the panel", len(found) == 1, f"{found}")
+    return found[0] if found else None
+
+
+def the_message_window(d, r):
+    """The message window: the program's class, over the panel, magnified with it"""
+    sizes = {}
+    try:
+        for setting, factor in (None, 1), ("192", 2):
+            at_scale(setting)
+            d.begin()
+            app = sc.start(d)
+            x, y = app.origin()
+            xs.move_window(app.window, x - 300, y - 200)  # off the middle, where a window manager may put any window
+            harness.wait_for(lambda: app.origin() == (x - 300, y - 200), timeout=3)
+            label = f"magnified {factor} times"
+            window = message_of(d, r, app, label, factor)
+            if window is None:
+                d.stop_all()
+                continue
+            r.check(f"{label}: WM_CLASS is the program's",
+                    xs.property_text(window, "WM_CLASS") == '"tavrelon", "Tavrelon"', xs.property_text(window, "WM_CLASS"))
+            g, p = xs.geometry(window), xs.geometry(app.window)
+            centre = (g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
+            over = p["x"] <= centre[0] < p["x"] + p["width"] and p["y"] <= centre[1] < p["y"] + p["height"]
+            r.check(f"{label}: placed over the panel", over, f"message at {g}, panel at {p}")
+            sizes[factor] = (g["width"], g["height"])
+            xs.close_request(window)
+            r.check(f"{label}: the message goes when it is closed", harness.wait_for(lambda: not d.alerts(app), 3))
+            d.stop_all()
+    finally:
+        at_scale(None)
+    if len(sizes) == 2:
+        # The text's width goes with the font's, which a font's hinting keeps from being exact.
+        (w1, h1), (w2, h2) = sizes[1], sizes[2]
+        r.check("the message is magnified with the panel", h2 == 2 * h1 and abs(w2 - 2 * w1) <= 0.05 * w2, f"{sizes}")
+
+
 SCENARIOS = [
+    the_message_window,
     above_asked_again,
     typing_after_the_focused_window_closed,
     a_press_without_motion_is_a_click,

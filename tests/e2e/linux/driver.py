@@ -219,7 +219,8 @@ class LinuxDriver(driver_base.Driver):
 
 def visible_named_windows():
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True)
-    return [int(w) for w in found.stdout.split()]
+    # Once each: xdotool names a window again for each way it matches, as under fluxbox.
+    return list(dict.fromkeys(int(w) for w in found.stdout.split()))
 
 
 def alerts_of(app):
