@@ -14,6 +14,7 @@
 
 #include "platform/x11/backend.h"
 #include "platform/x11/pictures.h"
+#include "platform/x11/scratchpad.h"
 
 namespace platform::x11 {
 
@@ -171,7 +172,10 @@ void set_no_input(::Window window) {
   XFlush(display());
 }
 
-void iconify(::Window window) { XIconifyWindow(display(), window, fl_screen); }
+void iconify(::Window window) {
+  if (move_to_scratchpad(window)) return;
+  XIconifyWindow(display(), window, fl_screen);
+}
 
 void restore(::Window window) { XMapRaised(display(), window); }
 

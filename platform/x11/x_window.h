@@ -36,6 +36,7 @@ void set_names(::Window window, const std::string& utf8);
 void set_shape(::Window window, const std::optional<Region>& region);
 // An empty input shape: presses and moves fall through to what lies beneath.
 void set_no_input(::Window window);
+// Iconic, or in the scratchpad where the window manager keeps minimised windows there.
 void iconify(::Window window);
 void restore(::Window window);
 void maximise(::Window window);

@@ -21,6 +21,7 @@ import window_managers  # noqa: E402
 import xsession as xs  # noqa: E402
 
 PY = "/usr/bin/python3"
+NORMAL_STATE = 1  # WM_STATE
 REAL_SYSTEM_BUS = ("/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket")
 
 
@@ -40,7 +41,7 @@ class LinuxDriver(driver_base.Driver):
         # The screen has room for every fault start.
         xs.start_server(work, (1600, 1200), first=60)
         self.desktop = os.environ.get("TAVRELON_DESKTOP", "openbox")
-        self.window_manager = window_managers.start(self.desktop, work)
+        self.window_manager = window_managers.start(self.desktop, work, self.user)
         self._start_bus()
 
     def _start_bus(self):
@@ -194,8 +195,11 @@ class LinuxDriver(driver_base.Driver):
         return {"LC_ALL": "", "LANG": system, "LC_TIME": user}
 
     def minimised(self, app):
+        """Out of sight and no longer a normal window: iconic (_NET_WM_STATE_HIDDEN), or in the
+        scratchpad of a window manager that keeps no iconic windows (i3 withdraws it there)."""
         hidden = "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or "")
-        return hidden and xs.geometry(app.window)["state"] != "IsViewable"
+        state = xs.property_cardinals(app.window, "WM_STATE")[:1]
+        return (hidden or state != [NORMAL_STATE]) and xs.geometry(app.window)["state"] != "IsViewable"
 
     def after_close(self, r, app):
         r.check("it exits with status 0", app.process.returncode == 0, f"{app.process.returncode}")

@@ -1,6 +1,8 @@
 """The window managers that the Linux program is tried under, each on the driver's private X
-server, with whatever private bus or files of its own it needs. Nothing here reaches the
-host's session or system bus: a window manager that wants a session bus gets one of its own.
+server, with whatever private bus or files of its own it needs, run as the user the programs
+run as (whose sockets, such as i3's command socket, only that user may reach). Nothing here
+reaches the host's session or system bus: a window manager that wants a session bus gets one
+of its own.
 """
 
 import os
@@ -18,9 +20,9 @@ def _log(work, name):
     return open(os.path.join(work, f"{name}.log"), "w")
 
 
-def _private_session_bus(work):
+def _private_session_bus(user):
     """A session bus of our own, for window managers that keep their settings behind one."""
-    bus = harness.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+    bus = harness.spawn(user + ["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                         stderr=subprocess.DEVNULL, text=True)
     address = bus.stdout.readline().strip()
     if not address.startswith("unix:"):
@@ -28,45 +30,47 @@ def _private_session_bus(work):
     return address
 
 
-def _environment(work, bus=False):
+def _environment(work, user, bus=False):
     env = dict(os.environ, HOME=os.path.join(work, "wm-home"))
     os.makedirs(env["HOME"], exist_ok=True)
+    harness.give_to_user(env["HOME"], user)
     env.pop("SESSION_MANAGER", None)
     # None of the host's: a private one where the window manager needs one, else none at all.
-    env["DBUS_SESSION_BUS_ADDRESS"] = _private_session_bus(work) if bus else "disabled:"
+    env["DBUS_SESSION_BUS_ADDRESS"] = _private_session_bus(user) if bus else "disabled:"
     return env
 
 
-def openbox(work):
-    return ["openbox", "--sm-disable"], _environment(work)
+def openbox(work, user):
+    return ["openbox", "--sm-disable"], _environment(work, user)
 
 
-def xfwm4(work):
+def xfwm4(work, user):
     # Xfce's settings live behind xfconf, on the session bus.
-    return ["xfwm4"], _environment(work, bus=True)
+    return ["xfwm4"], _environment(work, user, bus=True)
 
 
-def fluxbox(work):
-    return ["fluxbox"], _environment(work)
+def fluxbox(work, user):
+    return ["fluxbox"], _environment(work, user)
 
 
-def i3(work):
+def i3(work, user):
     path = os.path.join(work, "i3.config")
     with open(path, "w") as f:
         f.write(I3_CONFIG)
-    return ["i3", "-c", path], _environment(work)
+    return ["i3", "-c", path], _environment(work, user)
 
 
 WINDOW_MANAGERS = {"openbox": openbox, "xfwm4": xfwm4, "fluxbox": fluxbox, "i3": i3}
 
 
-def start(name, work):
-    """The window manager, running on the driver's server: its process."""
+def start(name, work, user):
+    """The window manager, running on the driver's server as the user of the command prefix
+    `user`: its process."""
     if name not in WINDOW_MANAGERS:
         harness.fail_setup(f"unknown window manager {name!r}: one of {', '.join(WINDOW_MANAGERS)}")
-    args, env = WINDOW_MANAGERS[name](work)
+    args, env = WINDOW_MANAGERS[name](work, user)
     with _log(work, name) as log:
-        process = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT, env=env)
+        process = harness.spawn(user + args, stdout=log, stderr=subprocess.STDOUT, env=env)
     if not harness.wait_for(lambda: xs.window_manager_runs() or process.poll() is not None, timeout=10) \
             or process.poll() is not None:
         harness.fail_setup(f"{name} did not start: " + open(os.path.join(work, f"{name}.log")).read()[-500:])
