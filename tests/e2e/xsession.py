@@ -48,6 +48,14 @@ def display_in_use(n):
     return True
 
 
+def _lock_holder(n):
+    try:
+        with open(f"/tmp/.X{n}-lock") as lock:
+            return int(lock.read().strip())
+    except (FileNotFoundError, ValueError):
+        return None
+
+
 def start_server(work, size, dpi=None, first=41):
     """Xvfb on the first free display number from `first` on; sets DISPLAY. Never touches a
     server that it did not start."""
@@ -62,7 +70,10 @@ def start_server(work, size, dpi=None, first=41):
         with open(os.path.join(work, "xvfb.log"), "w") as log:
             server = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT)
         up = lambda: subprocess.run(["xdpyinfo", "-display", f":{n}"], capture_output=True).returncode == 0
-        if harness.wait_for(lambda: up() or server.poll() is not None, timeout=5, step=0.1) and up():
+        # Ours only if its lock names it: a server that another run started on the same
+        # number a moment before ours answers too, and ours then ends for want of the display.
+        if harness.wait_for(lambda: up() or server.poll() is not None, timeout=5, step=0.1) and up() \
+                and server.poll() is None and _lock_holder(n) == server.pid:
             os.environ["DISPLAY"] = f":{n}"
             return server
         server.kill()
@@ -517,7 +528,8 @@ def tip_windows():
             continue
         x, y, width, height = (int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
                                for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-        if width > 1 and height > 1:
+        # On the screen: xfwm4 keeps a small window of its own of this kind far outside it.
+        if width > 1 and height > 1 and x + width > 0 and y + height > 0:
             boxes.append((x, y, width, height))
     return boxes
 

@@ -50,7 +50,15 @@ def xfwm4(work, user):
 
 
 def fluxbox(work, user):
-    return ["fluxbox"], _environment(work, user)
+    env = _environment(work, user)
+    # No wallpaper: Debian's fluxbox would set one with a helper that is not installed, and
+    # show why it failed in a window in the middle of the screen, behind the program's.
+    os.makedirs(os.path.join(env["HOME"], ".fluxbox"), exist_ok=True)
+    with open(os.path.join(env["HOME"], ".fluxbox", "overlay"), "w") as f:
+        f.write("background: none\n")
+    for path in (os.path.join(env["HOME"], ".fluxbox"), os.path.join(env["HOME"], ".fluxbox", "overlay")):
+        harness.give_to_user(path, user)
+    return ["fluxbox"], env
 
 
 def i3(work, user):
