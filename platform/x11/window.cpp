@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/first_place.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/keep_above.h"
 #include "platform/x11/large_paste.h"
@@ -49,6 +50,7 @@ Display* display() {
     answer_take_focus();
     watch_presses_for_moves();
     watch_windows_kept_above();
+    watch_first_maps();
   }
   return fl_display;
 }
@@ -206,6 +208,7 @@ X11Window::X11Window(WindowState& state)
   const int y = centred(sy, sh, height);
   surface_->position(x, y);
   xid_ = create_top_level({x, y, width, height, layout.icon});
+  place_at_first_map(xid_, x, y);
   Fl_X::set_xid(surface_.get(), xid_);
   windows()[hwnd()] = this;
 
