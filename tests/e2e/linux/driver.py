@@ -1,5 +1,6 @@
 """The Linux program's driver: the program on a private X server with a window manager
-(openbox), and a stand-in logind on a private D-Bus bus. "A shutdown" here is one PowerOff
+(openbox, or the one TAVRELON_DESKTOP names: window_managers.py), and a stand-in logind on a
+private D-Bus bus. "A shutdown" here is one PowerOff
 call recorded by the stand-in; the real system bus is never used.
 Usage: driver.py BUILD_DIR [SCREENSHOT_PNG]
 """
@@ -237,6 +238,8 @@ def main():
     harness.ensure_locales(["en_US", "zh_CN", "zh_TW", "ms_MY", "ja_JP"])
     work = harness.work_folder("tavrelon-linux-e2e.")
     driver = LinuxDriver(build, work, sys.argv[2] if len(sys.argv) > 2 else None)
+    if driver.desktop != "openbox" and not os.environ.get("TAVRELON_E2E_ONLY"):
+        os.environ["TAVRELON_E2E_ONLY"] = ",".join(window_managers.DESKTOP_SCENARIOS)
     sc.SCENARIOS.extend(desktop.SCENARIOS)  # the Linux desktop's own, after the shared ones
     return sc.main(driver)
 

@@ -70,6 +70,22 @@ def i3(work, user):
 
 WINDOW_MANAGERS = {"openbox": openbox, "xfwm4": xfwm4, "fluxbox": fluxbox, "i3": i3}
 
+# What a window manager can change, run under each besides openbox (which runs everything):
+# the window shown centred, above, rounded; a drag; minimise; close; typing and paste into
+# the box; tool tips; the message window; double-clicks.
+DESKTOP_SCENARIOS = [
+    "the_window_in_english",
+    "simplified_chinese_minimise_and_close_request",
+    "elapsed_mode",
+    "clock_in_a_time_locale_apart_from_the_system",
+    "tool_tips_let_clicks_through",
+    "double_clicks_on_controls",
+    "the_message_window",
+    "above_asked_again",
+    "typing_after_the_focused_window_closed",
+    "a_press_without_motion_is_a_click",
+]
+
 
 def start(name, work, user):
     """The window manager, running on the driver's server as the user of the command prefix
