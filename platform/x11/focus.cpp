@@ -67,6 +67,8 @@ void take_focus_for_press(::Window window, Time time) {
   XFlush(d);
 }
 
+void leave_first_focus_to_window_manager(Fl_Window& window) { fl_xfocus = &window; }
+
 void answer_take_focus() { Fl::add_system_handler(on_take_focus, nullptr); }
 
 }  // namespace platform::x11

@@ -241,7 +241,7 @@ void X11Window::show() {
   surface_->set_visible();
   surface_->handle(FL_SHOW);
   surface_->redraw();
-  Fl_X::activate_window(xid_);
+  leave_first_focus_to_window_manager(*surface_);
   const std::vector<int> order = tab_order(state_);
   if (!order.empty()) {
     const int first = order.front();

@@ -297,17 +297,17 @@ def a_click_the_window_manager_holds_back(d, r):
 def typing_after_the_focused_window_closed(d, r):
     """Typing into the box after a click, when the window that had the keys has closed"""
     d.begin()
-    app = sc.start(d)
     with xs.RootMessages("_NET_ACTIVE_WINDOW") as asked:
+        app = sc.start(d)
         with xs.window_with_the_focus() as focused:
             r.check("another window holds the keys first", focused)
         sc.type_target(app, "00:12:34")
         text = sc.copy_text1(app)
         mine = [data for window, data in asked.collect() if window == app.window]
     r.check("the keys typed after the click reach the box", text == "00:12:34", f"{text!r}")
-    # The window manager refuses a request without the press's time, or one it takes for the
-    # program's own doing.
-    r.check("the window asks for the focus as an application, with the press's time",
+    # The window manager refuses a request without the user's time, or one it takes for the
+    # program's own doing: none at the start, one with the press's time for the click.
+    r.check("the window asks for the focus as an application, only with the press's time",
             bool(mine) and all(data[0] == 1 and data[1] != 0 for data in mine), f"{mine}")
     d.stop_all()
 
