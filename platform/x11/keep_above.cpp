@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/owned.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/window_manager.h"
 
 namespace platform::x11 {
 
 namespace {
-
-constexpr long kNetWmStateAdd = 1;
-constexpr long kSourceApplication = 1;
 
 struct Kept {
   bool held = false;  // the window manager showed the state since the last request
@@ -25,37 +22,14 @@ std::map<::Window, Kept>& kept() {
   return windows;
 }
 
-Atom atom(const char* name) { return XInternAtom(display(), name, False); }
-
-void x_free(unsigned char* memory) { XFree(memory); }
-
 bool holds_above(::Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  Owned<unsigned char*, x_free> data;
-  if (XGetWindowProperty(display(), window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &count,
-                         &after, data.out()) != Success ||
-      format != 32 || data.get() == nullptr) {
-    return false;
-  }
-  const auto* const states = reinterpret_cast<const unsigned long*>(data.get());
-  return std::find(states, states + count, atom("_NET_WM_STATE_ABOVE")) != states + count;
+  const auto states = items_of(window, "_NET_WM_STATE", XA_ATOM);
+  return states && std::find(states->begin(), states->end(), atom("_NET_WM_STATE_ABOVE")) != states->end();
 }
 
 void ask(::Window window) {
-  Display* const d = display();
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = atom("_NET_WM_STATE");
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = kNetWmStateAdd;
-  e.xclient.data.l[1] = static_cast<long>(atom("_NET_WM_STATE_ABOVE"));
-  e.xclient.data.l[3] = kSourceApplication;
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(d);
+  send_to_window_manager(window, "_NET_WM_STATE",
+                         {kNetWmStateAdd, static_cast<long>(atom("_NET_WM_STATE_ABOVE")), 0, kSourceApplication, 0});
 }
 
 void on_state_changed(::Window window, Kept& k) {

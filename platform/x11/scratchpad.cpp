@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/owned.h"
 #include "platform/posix/file.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/window_manager.h"
 
 namespace platform::x11 {
 
@@ -19,25 +19,8 @@ namespace {
 
 constexpr std::uint32_t kRunCommand = 0;
 
-void x_free(unsigned char* memory) { XFree(memory); }
-
 // The window manager's command socket, which i3 names on the root window.
-std::optional<std::string> command_socket() {
-  Display* const d = display();
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  Owned<unsigned char*, x_free> data;
-  const Atom name = XInternAtom(d, "I3_SOCKET_PATH", True);
-  if (name == None ||
-      XGetWindowProperty(d, DefaultRootWindow(d), name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
-                         data.out()) != Success ||
-      format != 8 || count == 0) {
-    return std::nullopt;
-  }
-  return std::string(reinterpret_cast<const char*>(data.get()), count);
-}
+std::optional<std::string> command_socket() { return text_of(DefaultRootWindow(display()), "I3_SOCKET_PATH"); }
 
 bool send_all(int fd, const std::string& bytes) {
   std::size_t sent = 0;

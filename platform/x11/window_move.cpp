@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/window_manager.h"
 
 namespace platform::x11 {
 
 namespace {
 
 constexpr long kMoveResizeMove = 8;
-constexpr long kSourceApplication = 1;
 // How far the pointer goes with the button held before the press is a move, in pixels
 // before the desktop's magnification.
 constexpr int kMoveDistance = 4;
@@ -34,19 +34,9 @@ void hand_to_window_manager(const PendingMove& move, Time time) {
   // must not wait for the release that the window manager takes.
   Fl::pushed(nullptr);
   XUngrabPointer(d, time);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = move.window;
-  e.xclient.message_type = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
-  e.xclient.format = 32;
   // From the press's place: the window keeps the spot under the pointer that was pressed.
-  e.xclient.data.l[0] = move.root_x;
-  e.xclient.data.l[1] = move.root_y;
-  e.xclient.data.l[2] = kMoveResizeMove;
-  e.xclient.data.l[3] = move.button;
-  e.xclient.data.l[4] = kSourceApplication;
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(d);
+  send_to_window_manager(move.window, "_NET_WM_MOVERESIZE",
+                         {move.root_x, move.root_y, kMoveResizeMove, move.button, kSourceApplication});
 }
 
 bool button_held(unsigned int state, int button) {

@@ -15,6 +15,7 @@
 #include "platform/x11/backend.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/scratchpad.h"
+#include "platform/x11/window_manager.h"
 
 namespace platform::x11 {
 
@@ -24,11 +25,6 @@ namespace {
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | KeymapStateMask |
                             FocusChangeMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                             PropertyChangeMask | PointerMotionMask;
-
-constexpr long kNetWmStateAdd = 1;
-constexpr long kSourceApplication = 1;
-
-Atom atom(const char* name) { return XInternAtom(display(), name, False); }
 
 // Frees memory that Xlib allocated.
 template <typename T>
@@ -103,22 +99,6 @@ void set_icon(::Window window, std::string_view resource) {
                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
-void send_to_window_manager(::Window window, Atom message, long d0, long d1 = 0, long d2 = 0, long d3 = 0,
-                            long d4 = 0) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = message;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = d0;
-  e.xclient.data.l[1] = d1;
-  e.xclient.data.l[2] = d2;
-  e.xclient.data.l[3] = d3;
-  e.xclient.data.l[4] = d4;
-  XSendEvent(display(), DefaultRootWindow(display()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(display());
-}
-
 }  // namespace
 
 ::Window create_top_level(const TopLevel& t) {
@@ -180,9 +160,9 @@ void iconify(::Window window) {
 void restore(::Window window) { XMapRaised(display(), window); }
 
 void maximise(::Window window) {
-  send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
-                         static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
-                         static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), kSourceApplication);
+  send_to_window_manager(window, "_NET_WM_STATE",
+                         {kNetWmStateAdd, static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                          static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), kSourceApplication, 0});
 }
 
 }  // namespace platform::x11
