@@ -49,7 +49,9 @@ test-windows: tests/e2e/windows/run.sh build-windows build-headless
 	tests/win32/run.sh
 	tests/e2e/windows/run.sh
 
+# Under openbox, then under xfwm4, fluxbox and i3 (the `desktops` group).
 test-linux: tests/e2e/linux/run.sh build-linux build-headless
+	scripts/install-deps.sh desktops
 	tests/e2e/linux/run.sh
 
 run: build-linux

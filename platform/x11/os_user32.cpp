@@ -66,7 +66,8 @@ int DrawTextW(Hdc hdc, const std::string& utf8, Rect& rect, std::uint32_t format
 }
 
 bool ReleaseCapture() {
-  XUngrabPointer(x11::display(), CurrentTime);
+  // The press's pointer grab is let go when the window manager's move starts, on the
+  // pointer's first motion: let go at the press, the motion could go to another window.
   return true;
 }
 

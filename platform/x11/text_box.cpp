@@ -2,6 +2,10 @@
 
 #include <limits>
 
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include "platform/x11/focus.h"
 #include "platform/x11/font.h"
 
 namespace platform::x11 {
@@ -19,6 +23,14 @@ TextBoxWidget::TextBoxWidget(const ControlState& control, const Rect& rect, floa
   maximum_size(std::numeric_limits<int>::max());
   when(FL_WHEN_NEVER);
   value(control.text.c_str());
+}
+
+int TextBoxWidget::handle(int event) {
+  // The keys typed after the click must come here, under every window manager.
+  if (event == FL_PUSH && fl_xevent != nullptr && fl_xevent->type == ButtonPress && window() != nullptr) {
+    take_focus_for_press(fl_xid(window()), fl_xevent->xbutton.time);
+  }
+  return Fl_Input::handle(event);
 }
 
 void TextBoxWidget::set_back(Color color) {

@@ -13,6 +13,7 @@ class TextBoxWidget final : public Fl_Input {
  public:
   TextBoxWidget(const ControlState& control, const Rect& rect, float twips_per_pixel_y);
   void set_back(Color color);
+  int handle(int event) override;
 };
 
 }  // namespace platform::x11

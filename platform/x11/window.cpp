@@ -13,9 +13,13 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/first_place.h"
+#include "platform/x11/focus.h"
+#include "platform/x11/keep_above.h"
 #include "platform/x11/large_paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
+#include "platform/x11/window_move.h"
 #include "platform/x11/x_window.h"
 
 namespace platform::x11 {
@@ -43,6 +47,10 @@ Display* display() {
     fl_open_display();
     if (!compose_set) unsetenv("XCOMPOSEFILE");
     read_large_pastes_ourselves();
+    answer_take_focus();
+    watch_presses_for_moves();
+    watch_windows_kept_above();
+    watch_first_maps();
   }
   return fl_display;
 }
@@ -200,6 +208,7 @@ X11Window::X11Window(WindowState& state)
   const int y = centred(sy, sh, height);
   surface_->position(x, y);
   xid_ = create_top_level({x, y, width, height, layout.icon});
+  place_at_first_map(xid_, x, y);
   Fl_X::set_xid(surface_.get(), xid_);
   windows()[hwnd()] = this;
 
@@ -226,13 +235,13 @@ X11Window::~X11Window() {
 
 void X11Window::show() {
   if (!state_.layout->visible || mapped_) return;
-  if (topmost_) set_above(xid_, false);
+  if (topmost_) keep_above(xid_, false);
   XMapRaised(display(), xid_);
   mapped_ = true;
   surface_->set_visible();
   surface_->handle(FL_SHOW);
   surface_->redraw();
-  Fl_X::activate_window(xid_);
+  leave_first_focus_to_window_manager(*surface_);
   const std::vector<int> order = tab_order(state_);
   if (!order.empty()) {
     const int first = order.front();
@@ -330,7 +339,7 @@ void X11Window::bring_boxes_up_to_date() { frames_->show_due(); }
 
 void X11Window::set_topmost() {
   topmost_ = true;
-  set_above(xid_, mapped_);
+  keep_above(xid_, mapped_);
 }
 
 void X11Window::set_region(std::optional<Region> region) {
@@ -343,9 +352,7 @@ void X11Window::set_region(std::optional<Region> region) {
 
 void X11Window::start_move() {
   if (!mapped_) return;
-  // The window manager takes the button's release; FLTK must not wait for it.
-  Fl::pushed(nullptr);
-  x11::start_move(xid_, last_pressed_button());
+  move_on_motion(xid_, last_pressed_button(), scale_);
 }
 
 void X11Window::on_close_request() {

@@ -14,6 +14,8 @@
 
 #include "platform/x11/backend.h"
 #include "platform/x11/pictures.h"
+#include "platform/x11/scratchpad.h"
+#include "platform/x11/window_manager.h"
 
 namespace platform::x11 {
 
@@ -23,12 +25,6 @@ namespace {
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | KeymapStateMask |
                             FocusChangeMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                             PropertyChangeMask | PointerMotionMask;
-
-constexpr long kNetWmStateAdd = 1;
-constexpr long kMoveResizeMove = 8;
-constexpr long kSourceApplication = 1;
-
-Atom atom(const char* name) { return XInternAtom(display(), name, False); }
 
 // Frees memory that Xlib allocated.
 template <typename T>
@@ -68,8 +64,8 @@ void set_class_and_process(::Window window) {
   const long pid = getpid();
   XChangeProperty(display(), window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
-  Atom protocols[] = {atom("WM_DELETE_WINDOW")};
-  XSetWMProtocols(display(), window, protocols, 1);
+  Atom protocols[] = {atom("WM_DELETE_WINDOW"), atom("WM_TAKE_FOCUS")};
+  XSetWMProtocols(display(), window, protocols, 2);
   set_atoms(window, "_NET_WM_WINDOW_TYPE", {atom("_NET_WM_WINDOW_TYPE_NORMAL")});
   const Owned<XWMHints*, x_free<XWMHints>> hints(XAllocWMHints());
   hints.get()->flags = InputHint | StateHint;
@@ -103,22 +99,6 @@ void set_icon(::Window window, std::string_view resource) {
                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
-void send_to_window_manager(::Window window, Atom message, long d0, long d1 = 0, long d2 = 0, long d3 = 0,
-                            long d4 = 0) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = message;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = d0;
-  e.xclient.data.l[1] = d1;
-  e.xclient.data.l[2] = d2;
-  e.xclient.data.l[3] = d3;
-  e.xclient.data.l[4] = d4;
-  XSendEvent(display(), DefaultRootWindow(display()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(display());
-}
-
 }  // namespace
 
 ::Window create_top_level(const TopLevel& t) {
@@ -150,15 +130,6 @@ void set_names(::Window window, const std::string& utf8) {
   XSetWMIconName(display(), window, &names);
 }
 
-void set_above(::Window window, bool mapped) {
-  if (mapped) {
-    send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
-                           static_cast<long>(atom("_NET_WM_STATE_ABOVE")), 0, kSourceApplication);
-  } else {
-    set_atoms(window, "_NET_WM_STATE", {atom("_NET_WM_STATE_ABOVE")});
-  }
-}
-
 void set_shape(::Window window, const std::optional<Region>& region) {
   Display* const d = display();
   if (!region) {
@@ -181,33 +152,17 @@ void set_no_input(::Window window) {
   XFlush(display());
 }
 
-void iconify(::Window window) { XIconifyWindow(display(), window, fl_screen); }
+void iconify(::Window window) {
+  if (move_to_scratchpad(window)) return;
+  XIconifyWindow(display(), window, fl_screen);
+}
 
 void restore(::Window window) { XMapRaised(display(), window); }
 
 void maximise(::Window window) {
-  send_to_window_manager(window, atom("_NET_WM_STATE"), kNetWmStateAdd,
-                         static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
-                         static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), kSourceApplication);
-}
-
-void start_move(::Window window, int button) {
-  Display* const d = display();
-  ::Window root = 0;
-  ::Window child = 0;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned int mask = 0;
-  XQueryPointer(d, window, &root, &child, &root_x, &root_y, &x, &y, &mask);
-  // A button already released has nothing left to drag; the window manager would wait
-  // for the next press instead and take it away from the window.
-  if (button >= 1 && button <= 5 && (mask & (Button1Mask << (button - 1))) == 0) return;
-  // The window manager can only take the pointer once the press's own grab is gone.
-  XUngrabPointer(d, CurrentTime);
-  send_to_window_manager(window, atom("_NET_WM_MOVERESIZE"), root_x, root_y, kMoveResizeMove, button,
-                         kSourceApplication);
+  send_to_window_manager(window, "_NET_WM_STATE",
+                         {kNetWmStateAdd, static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                          static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), kSourceApplication, 0});
 }
 
 }  // namespace platform::x11

@@ -25,24 +25,20 @@ struct TopLevel {
 
 // Created unmapped, with FLTK's event mask so that FLTK can drive it: no decorations but
 // a taskbar entry, fixed size, the position given, WM_CLASS, _NET_WM_PID, the close
-// request and the icon.
+// request, the window manager's focus offer and the icon.
 ::Window create_top_level(const TopLevel& top_level);
 
 // WM_NAME and WM_ICON_NAME as X expects them: Latin-1 STRING where the text fits, else
 // COMPOUND_TEXT. The toolkit writes UTF-8 bytes there, which a window list reading them shows
 // as Latin-1.
 void set_names(::Window window, const std::string& utf8);
-// _NET_WM_STATE_ABOVE: as a property before the first map, through the window manager
-// after it.
-void set_above(::Window window, bool mapped);
 // The window's bounding and input shape; nullopt removes the shape.
 void set_shape(::Window window, const std::optional<Region>& region);
 // An empty input shape: presses and moves fall through to what lies beneath.
 void set_no_input(::Window window);
+// Iconic, or in the scratchpad where the window manager keeps minimised windows there.
 void iconify(::Window window);
 void restore(::Window window);
 void maximise(::Window window);
-// The window manager's interactive move, as a press on a title bar starts it.
-void start_move(::Window window, int button);
 
 }  // namespace platform::x11

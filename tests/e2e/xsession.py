@@ -48,6 +48,14 @@ def display_in_use(n):
     return True
 
 
+def _lock_holder(n):
+    try:
+        with open(f"/tmp/.X{n}-lock") as lock:
+            return int(lock.read().strip())
+    except (FileNotFoundError, ValueError):
+        return None
+
+
 def start_server(work, size, dpi=None, first=41):
     """Xvfb on the first free display number from `first` on; sets DISPLAY. Never touches a
     server that it did not start."""
@@ -62,7 +70,10 @@ def start_server(work, size, dpi=None, first=41):
         with open(os.path.join(work, "xvfb.log"), "w") as log:
             server = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT)
         up = lambda: subprocess.run(["xdpyinfo", "-display", f":{n}"], capture_output=True).returncode == 0
-        if harness.wait_for(lambda: up() or server.poll() is not None, timeout=5, step=0.1) and up():
+        # Ours only if its lock names it: a server that another run started on the same
+        # number a moment before ours answers too, and ours then ends for want of the display.
+        if harness.wait_for(lambda: up() or server.poll() is not None, timeout=5, step=0.1) and up() \
+                and server.poll() is None and _lock_holder(n) == server.pid:
             os.environ["DISPLAY"] = f":{n}"
             return server
         server.kill()
@@ -517,7 +528,8 @@ def tip_windows():
             continue
         x, y, width, height = (int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
                                for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-        if width > 1 and height > 1:
+        # On the screen: xfwm4 keeps a small window of its own of this kind far outside it.
+        if width > 1 and height > 1 and x + width > 0 and y + height > 0:
             boxes.append((x, y, width, height))
     return boxes
 
@@ -528,3 +540,100 @@ def jump_and_click(x, y, button=1, hold=0.05):
     program has seen the pointer arrive."""
     _run("xdotool", "mousemove", str(x), str(y), "mousedown", str(button), "sleep", str(hold), "mouseup", str(button))
     wait_for_presses_delivered()
+
+
+# --- Focus and the requests that clients make of the window manager -------------------------
+
+_xlib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+_xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+
+def focused_window():
+    with _connection() as display:
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        _xlib.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
+        return focus.value
+
+
+@contextlib.contextmanager
+def window_with_the_focus():
+    """A plain window of another client, mapped until it holds the keyboard focus; it closes
+    when the block ends, as a window the user was typing into does."""
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+        window = _xlib.XCreateSimpleWindow(display, root, 20, 20, 200, 100, 0, 0, 0xFFFFFF)
+        _xlib.XMapWindow(display, window)
+        _xlib.XFlush(display)
+        focused = harness.wait_for(lambda: focused_window() == window, timeout=5)
+        try:
+            yield focused
+        finally:
+            _xlib.XDestroyWindow(display, window)
+            _xlib.XSync(display, 0)
+
+
+_xlib.XRaiseWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+@contextlib.contextmanager
+def window_over(x, y, w, h):
+    """A plain white window of another client over that part of the screen, mapped and raised
+    while the block runs, as a window the user brings to the front."""
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+        window = _xlib.XCreateSimpleWindow(display, root, x, y, w, h, 0, 0, 0xFFFFFF)
+        _xlib.XMapWindow(display, window)
+        _xlib.XSync(display, 0)
+        harness.wait_for(lambda: geometry(window)["state"] == "IsViewable", timeout=5)
+        move_window(window, x, y)
+        _xlib.XRaiseWindow(display, window)
+        _xlib.XSync(display, 0)
+        try:
+            yield window
+        finally:
+            _xlib.XDestroyWindow(display, window)
+            _xlib.XSync(display, 0)
+
+
+class RootMessages:
+    """The client messages sent to the root window (to the window manager) while the block
+    runs, of one type: (window, data[0..4]) each."""
+
+    def __init__(self, message_type):
+        self.message_type = message_type
+        self.seen = []
+
+    def __enter__(self):
+        self._display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+        self._atom = _xlib.XInternAtom(self._display, self.message_type.encode(), 0)
+        _xlib.XSelectInput(self._display, _xlib.XDefaultRootWindow(self._display), SUBSTRUCTURE_NOTIFY_MASK)
+        _xlib.XSync(self._display, 0)
+        return self
+
+    def collect(self):
+        _xlib.XSync(self._display, 0)
+        event = _XClientMessageEvent()
+        while _xlib.XPending(self._display):
+            _xlib.XNextEvent(self._display, ctypes.byref(event))
+            if event.type == CLIENT_MESSAGE and event.message_type == self._atom:
+                self.seen.append((event.window, list(event.data)))
+        return self.seen
+
+    def __exit__(self, *exc):
+        self.collect()
+        _xlib.XCloseDisplay(self._display)
+
+
+def clear_state(window):
+    """Empties a window's _NET_WM_STATE behind the window manager's back, as a desktop that
+    drops a state does."""
+    with _connection() as display:
+        atom = _xlib.XInternAtom(display, b"_NET_WM_STATE", 0)
+        _xlib.XChangeProperty(display, window, atom, 4, 32, 0, b"", 0)  # 4: ATOM
+        _xlib.XFlush(display)
+
+
+def atom(name):
+    with _connection() as display:
+        return _xlib.XInternAtom(display, name.encode(), 0)

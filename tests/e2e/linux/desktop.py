@@ -348,7 +348,123 @@ def a_click_the_window_manager_holds_back(d, r):
     d.stop_all()
 
 
+# --- The keyboard after a click in the box ------------------------------------------------------
+
+def typing_after_the_focused_window_closed(d, r):
+    """Typing into the box after a click, when the window that had the keys has closed"""
+    d.begin()
+    with xs.RootMessages("_NET_ACTIVE_WINDOW") as asked:
+        app = sc.start(d)
+        with xs.window_with_the_focus() as focused:
+            r.check("another window holds the keys first", focused)
+        sc.type_target(app, "00:12:34")
+        text = sc.copy_text1(app)
+        mine = [data for window, data in asked.collect() if window == app.window]
+    r.check("the keys typed after the click reach the box", text == "00:12:34", f"{text!r}")
+    # The window manager refuses a request without the user's time, or one it takes for the
+    # program's own doing: none at the start, one with the press's time for the click.
+    r.check("the window asks for the focus as an application, only with the press's time",
+            bool(mine) and all(data[0] == 1 and data[1] != 0 for data in mine), f"{mine}")
+    d.stop_all()
+
+
+# --- A press without motion ---------------------------------------------------------------------
+
+def a_press_without_motion_is_a_click(d, r):
+    """A press on the bare panel hands the move to the window manager only once the pointer moves"""
+    d.begin()
+    app = sc.start(d)
+    with xs.RootMessages("_NET_WM_MOVERESIZE") as asked:
+        app.click(sc.BARE_PANEL, button=1)
+        app.click(sc.BARE_PANEL, button=3)
+        app.double_click(sc.BARE_PANEL)
+        swapped = harness.wait_for(lambda: sc.nearest_skin(d, app.shot(d, "still"))[0] == "skin_brick", timeout=3,
+                                   step=0.2)
+        still = [data for window, data in asked.collect() if window == app.window]
+        r.check("presses without motion ask for no move", not still, f"{still}")
+        r.check("the double-click swaps the skin", swapped)
+        x, y = app.origin()
+        xs.press_and_drag(x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1], 40, 20)
+        harness.wait_for(lambda: app.origin() == (x + 40, y + 20), timeout=2)
+        moved = [data for window, data in asked.collect() if window == app.window]
+    r.check("a drag asks for one move, from the place pressed", len(moved) == 1 and moved[0][2:] == [8, 1, 1]
+            and moved[0][:2] == [x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1]], f"{moved}")
+    r.check("and the window follows the pointer", app.origin() == (x + 40, y + 20), f"{app.origin()}")
+    d.stop_all()
+
+
+# --- Above the other windows -------------------------------------------------------------------
+
+def above_asked_again(d, r):
+    """Above the other windows: asked of the window manager after the map, and again when cleared"""
+    def asks_for_above(messages, window):
+        return [data for w, data in messages if w == window and data[0] == 1 and data[3] == 1
+                and above in data[1:3]]
+    with xs.RootMessages("_NET_WM_STATE") as asked:
+        above = xs.atom("_NET_WM_STATE_ABOVE")
+        app = sc.start(d)
+        r.check("asked for after the map, as an application", len(asks_for_above(asked.collect(), app.window)) == 1,
+                f"{asked.collect()}")
+        xs.clear_state(app.window)
+        again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == 2, timeout=3)
+        r.check("asked for again when found cleared", again, f"{asked.collect()}")
+    x, y = app.origin()
+    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40):
+        time.sleep(0.5)
+        sc.check_skin(r, d, app.shot(d, "above"), "skin_green", "a window raised over it leaves it in front")
+    d.stop_all()
+
+
+# --- The message window ------------------------------------------------------------------------
+
+def message_of(d, r, app, label, factor):
+    """The message that a refused shutdown brings: its window, or None."""
+    d.logind_answers("refuse")
+    app.click(centre_of("Image3", factor))
+    found = harness.wait_for(lambda: d.alerts(app), timeout=5) or []
+    r.check(f"{label}: one message window, owned by the panel", len(found) == 1, f"{found}")
+    return found[0] if found else None
+
+
+def the_message_window(d, r):
+    """The message window: the program's class, over the panel, magnified with it"""
+    sizes = {}
+    try:
+        for setting, factor in (None, 1), ("192", 2):
+            at_scale(setting)
+            d.begin()
+            app = sc.start(d)
+            x, y = app.origin()
+            xs.move_window(app.window, x - 300, y - 200)  # off the middle, where a window manager may put any window
+            harness.wait_for(lambda: app.origin() == (x - 300, y - 200), timeout=3)
+            label = f"magnified {factor} times"
+            window = message_of(d, r, app, label, factor)
+            if window is None:
+                d.stop_all()
+                continue
+            r.check(f"{label}: WM_CLASS is the program's",
+                    xs.property_text(window, "WM_CLASS") == '"tavrelon", "Tavrelon"', xs.property_text(window, "WM_CLASS"))
+            g, p = xs.geometry(window), xs.geometry(app.window)
+            centre = (g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
+            over = p["x"] <= centre[0] < p["x"] + p["width"] and p["y"] <= centre[1] < p["y"] + p["height"]
+            r.check(f"{label}: placed over the panel", over, f"message at {g}, panel at {p}")
+            sizes[factor] = (g["width"], g["height"])
+            xs.close_request(window)
+            r.check(f"{label}: the message goes when it is closed", harness.wait_for(lambda: not d.alerts(app), 3))
+            d.stop_all()
+    finally:
+        at_scale(None)
+    if len(sizes) == 2:
+        # The text's width goes with the font's, which a font's hinting keeps from being exact.
+        (w1, h1), (w2, h2) = sizes[1], sizes[2]
+        r.check("the message is magnified with the panel", h2 == 2 * h1 and abs(w2 - 2 * w1) <= 0.05 * w2, f"{sizes}")
+
+
 SCENARIOS = [
+    the_message_window,
+    above_asked_again,
+    typing_after_the_focused_window_closed,
+    a_press_without_motion_is_a_click,
     a_click_the_window_manager_holds_back,
     caption_for_window_lists,
     the_desktops_scale,

@@ -1,5 +1,6 @@
 """The Linux program's driver: the program on a private X server with a window manager
-(openbox), and a stand-in logind on a private D-Bus bus. "A shutdown" here is one PowerOff
+(openbox, or the one TAVRELON_DESKTOP names: window_managers.py), and a stand-in logind on a
+private D-Bus bus. "A shutdown" here is one PowerOff
 call recorded by the stand-in; the real system bus is never used.
 Usage: driver.py BUILD_DIR [SCREENSHOT_PNG]
 """
@@ -17,9 +18,11 @@ import desktop  # noqa: E402
 import driver_base  # noqa: E402
 import harness  # noqa: E402
 import scenarios as sc  # noqa: E402
+import window_managers  # noqa: E402
 import xsession as xs  # noqa: E402
 
 PY = "/usr/bin/python3"
+NORMAL_STATE = 1  # WM_STATE
 REAL_SYSTEM_BUS = ("/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket")
 
 
@@ -38,10 +41,8 @@ class LinuxDriver(driver_base.Driver):
         # lays itself out at 96 dpi all the same. The desktop's scale is tried in desktop.py.
         # The screen has room for every fault start.
         xs.start_server(work, (1600, 1200), first=60)
-        with open(os.path.join(work, "openbox.log"), "w") as log:
-            self.window_manager = harness.spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
-        if not harness.wait_for(xs.window_manager_runs, timeout=10):
-            harness.fail_setup("openbox did not start")
+        self.desktop = os.environ.get("TAVRELON_DESKTOP", "openbox")
+        self.window_manager = window_managers.start(self.desktop, work, self.user)
         self._start_bus()
 
     def _start_bus(self):
@@ -196,8 +197,11 @@ class LinuxDriver(driver_base.Driver):
         return {"LC_ALL": "", "LANG": system, "LC_TIME": user}
 
     def minimised(self, app):
+        """Out of sight and no longer a normal window: iconic (_NET_WM_STATE_HIDDEN), or in the
+        scratchpad of a window manager that keeps no iconic windows (i3 withdraws it there)."""
         hidden = "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or "")
-        return hidden and xs.geometry(app.window)["state"] != "IsViewable"
+        state = xs.property_cardinals(app.window, "WM_STATE")[:1]
+        return (hidden or state != [NORMAL_STATE]) and xs.geometry(app.window)["state"] != "IsViewable"
 
     def after_close(self, r, app):
         r.check("it exits with status 0", app.process.returncode == 0, f"{app.process.returncode}")
@@ -221,7 +225,8 @@ class LinuxDriver(driver_base.Driver):
 
 def visible_named_windows():
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True)
-    return [int(w) for w in found.stdout.split()]
+    # Once each: xdotool names a window again for each way it matches, as under fluxbox.
+    return list(dict.fromkeys(int(w) for w in found.stdout.split()))
 
 
 def alerts_of(app):
@@ -234,6 +239,8 @@ def main():
     harness.ensure_locales(["en_US", "zh_CN", "zh_TW", "ms_MY", "ja_JP"])
     work = harness.work_folder("tavrelon-linux-e2e.")
     driver = LinuxDriver(build, work, sys.argv[2] if len(sys.argv) > 2 else None)
+    if driver.desktop != "openbox" and not os.environ.get("TAVRELON_E2E_ONLY"):
+        os.environ["TAVRELON_E2E_ONLY"] = ",".join(window_managers.DESKTOP_SCENARIOS)
     sc.SCENARIOS.extend(desktop.SCENARIOS)  # the Linux desktop's own, after the shared ones
     return sc.main(driver)
 
