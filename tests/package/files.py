@@ -104,17 +104,26 @@ def check_command_line(r, program, version):
     r.check("--version prints the version and exits 0",
             (result.returncode, result.stdout, result.stderr) == (0, f"tavrelon {version}\n", ""),
             f"{result.returncode} {result.stdout!r} {result.stderr!r}")
-    result = run_it("--help")
-    r.check("--help prints the usage and exits 0",
-            result.returncode == 0 and result.stdout.startswith("Usage: tavrelon") and not result.stderr,
+    for option in ("--help", "-h"):
+        result = run_it(option)
+        r.check(f"{option} prints the usage and exits 0",
+                result.returncode == 0 and result.stdout.startswith("Usage: tavrelon") and not result.stderr,
+                f"{result.returncode} {result.stderr!r}")
+    opening = result.stdout.split("\n\n")[1] if result.stdout.count("\n\n") else ""
+    r.check("the usage says first that an untouched panel shuts down, forced, after 12 hours, and how to change it",
+            all(part in opening for part in ("12 hours", "forced", "Auto=1", "DefTime", "tavrelon.stt")), opening)
+    # One rule, in any order: an option stands alone, else a one-line hint and exit code 2.
+    for args in (["--bogus"], ["--help", "extra"], ["extra", "--help"], ["--version", "--help"]):
+        result = run_it(*args)
+        r.check(f"tavrelon {' '.join(args)} is a misuse: a one-line hint on the error stream, exit code 2",
+                result.returncode == 2 and not result.stdout and result.stderr.count("\n") == 1
+                and "tavrelon --help" in result.stderr, f"{result.returncode} {result.stdout!r} {result.stderr!r}")
+    with open("/dev/full", "w") as full:
+        result = subprocess.run([program, "--help"], env=env, timeout=10, stdout=full, stderr=subprocess.PIPE,
+                                text=True)
+    r.check("--help that cannot be written (a full disk) exits 1 and says why",
+            result.returncode == 1 and "No space left on device" in result.stderr,
             f"{result.returncode} {result.stderr!r}")
-    r.check("the usage tells of the forced shutdown and of the settings file",
-            "forces a shutdown" in result.stdout and "tavrelon.stt" in result.stdout)
-    result = run_it("--bogus")
-    r.check("an unknown option prints the usage on the error stream and exits 2",
-            result.returncode == 2 and not result.stdout and "Usage: tavrelon" in result.stderr,
-            f"{result.returncode} {result.stdout!r} {result.stderr[:80]!r}")
-
 
 def group_icon_sizes(exe):
     """The picture sizes of the exe's icon, as the resource compiler reads them back."""

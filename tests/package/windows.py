@@ -139,9 +139,14 @@ def check(r, setup, stage, version, work):
     r.check("tavrelon.exe --version prints the version on its output", result.stdout == f"tavrelon {version}\n",
             f"{result.returncode} {result.stdout!r}")
     result = wine.run([exe, "--help"], timeout=60)
-    r.check("tavrelon.exe --help names the program's folder", result.returncode == 0
-            and "program's directory, C:\\Program Files\\Tavrelon." in result.stdout.replace("\r", ""),
-            f"{result.stdout[-120:]!r}")
+    r.check("tavrelon.exe --help names the settings file to edit", result.returncode == 0
+            and "\n  C:\\Program Files\\Tavrelon\\tavrelon.stt\n" in result.stdout.replace("\r", ""),
+            f"{result.stdout[:600]!r}")
+    # Where an option is given, the Linux program's rule: it stands alone.
+    result = wine.run([exe, "--help", "extra"], timeout=60)
+    r.check("tavrelon.exe --help extra is a misuse: a one-line hint on its error stream, exit code 2",
+            result.returncode == 2 and not result.stdout and result.stderr.replace("\r", "").count("\n") == 1
+            and "unknown argument 'extra'" in result.stderr, f"{result.returncode} {result.stdout!r} {result.stderr!r}")
     # Started with no output to write to, as from its icon: the text shows in a message box.
     wine.start(wine.unix(exe), "--version")
     box = harness.wait_for(lambda: [w for w in xs.windows_of_class(r"^tavrelon\.exe$", visible_only=True)
