@@ -50,8 +50,15 @@ DOC=$DEB_ROOT/usr/share/doc/tavrelon
 template "$ROOT/packaging/debian/changelog.in" VERSION="$VERSION" MAINTAINER="$TAVRELON_MAINTAINER" \
   DATE="$(date -u -R -d "@$SOURCE_DATE_EPOCH")" >"$DOC/changelog"
 gzip -9n "$DOC/changelog" "$DEB_ROOT/usr/share/man/man1/tavrelon.1"
-find "$DEB_ROOT/usr" -type d -exec chmod 0755 {} +
-find "$DEB_ROOT/usr" -type f -exec chmod 0644 {} +
+# The settings file is the administrator's to edit: a conffile in /etc, whose edit dpkg
+# keeps on an upgrade (and asks about, where the new package's file differs too). The program
+# finds it beside itself through a link.
+mkdir -p "$DEB_ROOT/etc/tavrelon"
+mv "$DEB_ROOT/usr/lib/tavrelon/tavrelon.stt" "$DEB_ROOT/etc/tavrelon/tavrelon.stt"
+ln -s /etc/tavrelon/tavrelon.stt "$DEB_ROOT/usr/lib/tavrelon/tavrelon.stt"
+echo /etc/tavrelon/tavrelon.stt >"$DEB_ROOT/DEBIAN/conffiles"
+find "$DEB_ROOT/usr" "$DEB_ROOT/etc" -type d -exec chmod 0755 {} +
+find "$DEB_ROOT/usr" "$DEB_ROOT/etc" -type f -exec chmod 0644 {} +
 chmod 0755 "$DEB_ROOT/usr/lib/tavrelon/tavrelon"
 
 # The libraries the program links, as dpkg-shlibdeps finds them.
@@ -86,7 +93,7 @@ template "$ROOT/packaging/debian/control.in" VERSION="$VERSION" ARCHITECTURE="$(
   MAINTAINER="$TAVRELON_MAINTAINER" INSTALLED_SIZE="$(du -sk --exclude=DEBIAN "$DEB_ROOT" | cut -f1)" \
   DEPENDS="$depends" HOMEPAGE="$TAVRELON_HOMEPAGE" >"$DEB_ROOT/DEBIAN/control"
 (cd "$DEB_ROOT" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$DEB_ROOT/DEBIAN/md5sums"
-chmod 0644 "$DEB_ROOT/DEBIAN/control" "$DEB_ROOT/DEBIAN/md5sums"
+chmod 0644 "$DEB_ROOT/DEBIAN/control" "$DEB_ROOT/DEBIAN/md5sums" "$DEB_ROOT/DEBIAN/conffiles"
 DEB=$OUT/tavrelon_${VERSION}_$(dpkg --print-architecture).deb
 dpkg-deb --root-owner-group -Zxz --build "$DEB_ROOT" "$DEB" >/dev/null
 

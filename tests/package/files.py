@@ -49,6 +49,12 @@ def check_deb(r, deb, unpacked, version):
             sorted(os.listdir(private)) == ["digital.ttf", "tavrelon", "tavrelon.stt"], f"{os.listdir(private)}")
     r.check("/usr/bin/tavrelon points at it",
             os.readlink(os.path.join(unpacked, "usr/bin/tavrelon")) == "../lib/tavrelon/tavrelon")
+    conffiles = run(["dpkg-deb", "--info", deb, "conffiles"]).stdout.split()
+    r.check("its settings file is the conffile /etc/tavrelon/tavrelon.stt, linked from beside the program",
+            conffiles == ["/etc/tavrelon/tavrelon.stt"] and os.path.isfile(os.path.join(unpacked, "etc/tavrelon/tavrelon.stt"))
+            and os.readlink(os.path.join(private, "tavrelon.stt")) == "/etc/tavrelon/tavrelon.stt", f"{conffiles}")
+    r.check("it recommends xdg-utils, whose xdg-open the home-page strip runs",
+            field("Recommends") == "xdg-utils", field("Recommends"))
 
     for size in ICON_SIZES:
         path = os.path.join(unpacked, f"usr/share/icons/hicolor/{size}x{size}/apps/tavrelon.png")
