@@ -14,6 +14,21 @@ rm -f "$OUT"/tavrelon[_-]*
 
 # --- The Linux program -----------------------------------------------------------------
 
+# A build folder that CMake made for another copy of the tree (one copied or moved here)
+# holds a cache that CMake refuses: it is only built files, and is made anew.
+fresh_if_elsewhere() {
+  local cache=$1/CMakeCache.txt home dir
+  [ -f "$cache" ] || return 0
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+  dir=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")
+  if [ "$home" != "$ROOT" ] || [ "$dir" != "$1" ]; then
+    echo "packaging/build.sh: ${1#"$ROOT"/} was made for $home; building it anew" >&2
+    rm -rf "$1"
+  fi
+}
+fresh_if_elsewhere "$WORK/linux"
+fresh_if_elsewhere "$ROOT/build/windows"
+
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake --preset linux -B "$WORK/linux" -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
@@ -111,9 +126,10 @@ ZIP=$OUT/tavrelon-$VERSION-win64.zip
   Tavrelon/tavrelon.exe Tavrelon/tavrelon.stt Tavrelon/digital.ttf Tavrelon/LICENSE.txt Tavrelon/README.txt)
 
 SETUP=$OUT/tavrelon-$VERSION-setup.exe
-size_kb=$(du -sk "$STAGE/tavrelon.exe" "$STAGE/tavrelon.stt" "$STAGE/digital.ttf" | awk '{s += $1} END {print s}')
-makensis -V2 -NOCD -DVERSION="$VERSION" -DCOPYRIGHT="$TAVRELON_COPYRIGHT" -DSTAGE="$STAGE" \
-  -DICON="$ROOT/ui/pictures/power.ico" -DSIZE_KB="$size_kb" -DOUTFILE="$SETUP" \
+# Every installed file counts, the uninstaller too.
+size_kb=$(( ($(cat "$STAGE"/* | wc -c) + 1023) / 1024 ))
+makensis -V2 -NOCD -DVERSION="$VERSION" -DCOPYRIGHT="$TAVRELON_COPYRIGHT" -DPUBLISHER="$TAVRELON_PUBLISHER" \
+  -DSTAGE="$STAGE" -DICON="$ROOT/ui/pictures/power.ico" -DSIZE_KB="$size_kb" -DOUTFILE="$SETUP" \
   "$ROOT/packaging/windows/tavrelon.nsi" >/dev/null
 
 for f in "$DEB" "$ZIP" "$SETUP"; do

@@ -143,6 +143,12 @@ def desktop_exec(root):
     return re.sub(r"\s*%[fFuUick]", "", line).strip()
 
 
+def installed_packages(root):
+    listing = in_chroot(root, ["dpkg-query", "-W", "-f=${Package} ${db:Status-Abbrev}\n"]).stdout
+    # The second letter of the abbreviated status is "n" for a package not installed.
+    return {line.split()[0] for line in listing.splitlines() if len(line.split()) > 1 and line.split()[1][1] != "n"}
+
+
 def processes_in(root):
     """The processes whose root is the chroot."""
     found = []
@@ -232,6 +238,7 @@ def check(r, deb, version, work):
     if not r.check("apt-get update in the chroot", result.returncode == 0, result.stderr.strip()[-300:]):
         return
     before = snapshot(root)
+    base_packages = installed_packages(root)
     t0 = time.monotonic()
     result = in_chroot(root, ["apt-get", "install", "-y", "-q", in_chroot_deb])
     with open(os.path.join(CACHE, "debian-12-install.log"), "w") as log:
@@ -305,10 +312,17 @@ def check(r, deb, version, work):
     r.check("none of its own folders is left", not left_dirs, f"{left_dirs}")
     # What the dependencies' own scripts made goes with them: purged as well, they leave the
     # chroot as it was before the install.
+    # Those that the base system itself recommends (apt recommends ca-certificates) stay
+    # after autoremove, as they would have for any package that brought them in.
     result = in_chroot(root, ["apt-get", "autoremove", "--purge", "-y", "-q"])
     removed = re.search(r"(\d+) to remove", result.stdout)
+    kept = sorted(installed_packages(root) - base_packages)
+    if kept:
+        r.note(f"kept by autoremove, since the base system recommends them: {' '.join(kept)}")
+        result = in_chroot(root, ["apt-get", "purge", "-y", "-q", *kept])
     changed = sorted(snapshot(root) ^ before)
-    r.check(f"purged with the {removed and removed.group(1)} packages it pulled in, it leaves the chroot as it was",
+    r.check(f"purged with the {removed and removed.group(1)} packages it pulled in (and {len(kept)} more that the "
+            "base system recommends), it leaves the chroot as it was",
             result.returncode == 0 and not changed, f"{changed[:20]}")
     shutil.rmtree(root, ignore_errors=True)
     r.note(f"({time.monotonic() - started:.0f} s in the chroot)")

@@ -1,7 +1,8 @@
 """The Windows installer under Wine, in a fresh prefix of its own under build/package-test:
-a silent install puts the program's three files in Program Files\\Tavrelon, a shortcut in the
-Start menu and an entry in the list of installed programs; the shortcut starts the program;
-the silent uninstall leaves no file and no entry. A shutdown under Wine would end only the
+a silent install puts the zip's five files and the uninstaller in Program Files\\Tavrelon, a
+shortcut in the Start menu and an entry in the list of installed programs; the shortcut
+starts the program; the silent uninstall has removed them when it returns, and after a
+restart leaves no file and no entry. A shutdown under Wine would end only the
 programs of this prefix, and nothing here asks for one.
 """
 
@@ -22,7 +23,7 @@ ROOT = files.ROOT
 CACHE = os.path.join(ROOT, "build", "package-test")
 PREFIX = os.path.join(CACHE, "wine-prefix")
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrelon"
-INSTALLED = ("digital.ttf", "tavrelon.exe", "tavrelon.stt", "uninstall.exe")
+INSTALLED = ("LICENSE.txt", "README.txt", "digital.ttf", "tavrelon.exe", "tavrelon.stt", "uninstall.exe")
 
 
 def shortcut(path):
@@ -121,11 +122,11 @@ def check(r, setup, stage, version, work):
     r.check("the installer runs silently with /S", result.returncode == 0, result.stderr.strip()[-300:])
     folder = wine.unix(r"C:\Program Files\Tavrelon")
     present = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-    r.check("Program Files\\Tavrelon holds the three files and the uninstaller", present == list(INSTALLED),
+    r.check("Program Files\\Tavrelon holds the zip's five files and the uninstaller", present == list(INSTALLED),
             f"{present}")
-    r.check("the three files are those of the zip", all(
+    r.check("they are those of the zip, and the uninstaller the one built", all(
         os.path.exists(os.path.join(folder, n)) and files.read(os.path.join(folder, n), "rb")
-        == files.read(os.path.join(stage, n), "rb") for n in INSTALLED[:3]))
+        == files.read(os.path.join(stage, n), "rb") for n in INSTALLED))
     link = os.path.join(drive_c, "ProgramData/Microsoft/Windows/Start Menu/Programs/Tavrelon.lnk")
     r.check("the Start menu has a Tavrelon shortcut", os.path.exists(link))
     entry = registry_key(UNINSTALL_KEY) or {}
@@ -133,6 +134,15 @@ def check(r, setup, stage, version, work):
             entry.get("DisplayName") == '"Tavrelon"' and entry.get("DisplayVersion") == f'"{version}"'
             and 'uninstall.exe' in entry.get("UninstallString", "") and "/S" in entry.get("QuietUninstallString", ""),
             f"{entry}")
+    size_kb = -(-sum(os.path.getsize(os.path.join(stage, n)) for n in INSTALLED) // 1024)
+    r.check(f"its EstimatedSize is that of every installed file, the uninstaller too ({size_kb} KiB)",
+            entry.get("EstimatedSize") == f"dword:{size_kb:08x}", f"{entry.get('EstimatedSize')}")
+    publisher = entry.get("Publisher", "").strip('"')
+    companies = {name: files.version_values(os.path.join(stage, name)).get("CompanyName") for name in
+                 ("tavrelon.exe", "uninstall.exe")}
+    companies["the installer"] = files.version_values(setup).get("CompanyName")
+    r.check(f"the entry's Publisher, {publisher!r}, is every exe's CompanyName",
+            set(companies.values()) == {publisher}, f"{companies}")
 
     exe = r"C:\Program Files\Tavrelon\tavrelon.exe"
     result = wine.run([exe, "--version"], timeout=60)
@@ -183,21 +193,18 @@ def check(r, setup, stage, version, work):
     quiet = re.search(r'\\"(.*?)\\" /S', entry.get("QuietUninstallString", ""))
     uninstaller = quiet.group(1).replace("\\\\", "\\") if quiet else r"C:\Program Files\Tavrelon\uninstall.exe"
     result = wine.run([uninstaller, "/S"])
-    wine.server("-w")
+    # As a script would look, right when the uninstaller returns: before anything else that
+    # Wine runs has ended.
+    present = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    link_left, entry_left = os.path.exists(link), registry_key(UNINSTALL_KEY) is not None
     r.check("the uninstaller runs silently with /S", result.returncode == 0, result.stderr.strip()[-300:])
+    r.check("when it returns, Program Files\\Tavrelon is gone", not os.path.exists(folder), f"{present}")
+    r.check("when it returns, the shortcut is gone", not link_left)
+    wine.server("-w")
+    r.check("the uninstall entry is gone", registry_key(UNINSTALL_KEY) is None and not entry_left)
+    # The uninstaller's own file waits in the temporary folder for the next restart.
     wine.run(["wineboot", "-r"])
     wine.server("-w")
-    r.check("Program Files\\Tavrelon is gone", not os.path.exists(folder), f"{os.listdir(folder) if os.path.isdir(folder) else ''}")
-    r.check("the shortcut is gone", not os.path.exists(link))
-    r.check("the uninstall entry is gone", registry_key(UNINSTALL_KEY) is None)
-    after = tree(drive_c)
-    added = sorted(after - before)
-    # The uninstaller runs from a copy in the user's temporary folder, deleted at the next
-    # start; the restart deletes the copy, and the emptied folder stays.
-    leftover = [p for p in added if not (re.fullmatch(r"users/[^/]+/Temp/~nsu\d*\.tmp", p)
-                                         and os.path.isdir(os.path.join(drive_c, p))
-                                         and not os.listdir(os.path.join(drive_c, p)))]
-    r.check("no file is left in the prefix", not leftover, f"{leftover}")
-    if len(added) > len(leftover):
-        r.note(f"left, empty: {', '.join(p for p in added if p not in leftover)} (the uninstaller's own temporary folder)")
+    added = sorted(tree(drive_c) - before)
+    r.check("after a restart no file is left in the prefix", not added, f"{added}")
     r.note(f"({time.monotonic() - started:.0f} s under Wine)")
