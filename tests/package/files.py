@@ -13,6 +13,9 @@ import scenarios as sc
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# What every document a user meets first must say first: the untouched panel's shutdown,
+# that it is forced, how to start with another target, and how to replace the target's text.
+FIRST_SURPRISE = ("12 hours", "orced", "Auto=1", "DefTime", "End", "Shift+Home")
 
 
 def run(args, **kw):
@@ -78,6 +81,10 @@ def check_deb(r, deb, unpacked, version):
     r.check("appstreamcli validate --no-net passes (pedantic, too)", result.returncode == 0,
             result.stdout.strip() + result.stderr.strip())
     text = read(metainfo)
+    description = re.search(r"<description>\s*<p>(.*?)</p>", text, re.S)
+    r.check("the metainfo's description says the first surprise first",
+            description is not None and all(part in " ".join(description.group(1).split()) for part in FIRST_SURPRISE),
+            description and description.group(1))
     r.check("the metainfo has the release, the screenshot and the MIT license",
             f'<release version="{version}"' in text and "<screenshot type=\"default\">" in text
             and "<project_license>MIT</project_license>" in text)
@@ -92,6 +99,9 @@ def check_deb(r, deb, unpacked, version):
             result.returncode == 0 and not result.stderr.strip() and not missing,
             result.stderr.strip() + f" missing: {missing}")
     r.check("the page's footer gives the version", f"tavrelon {version}" in rendered)
+    first = rendered.split("\nDESCRIPTION\n", 1)[-1].split("\n\n", 1)[0]
+    r.check("its description says the first surprise first, and names /etc/tavrelon/tavrelon.stt",
+            all(part in " ".join(first.split()) for part in FIRST_SURPRISE + ("/etc/tavrelon/tavrelon.stt",)), first)
 
     copyright_text = read(os.path.join(unpacked, "usr/share/doc/tavrelon/copyright"))
     license_lines = [line.strip() for line in read(os.path.join(ROOT, "LICENSE")).splitlines() if line.strip()]
@@ -117,7 +127,7 @@ def check_command_line(r, program, version):
                 f"{result.returncode} {result.stderr!r}")
     opening = result.stdout.split("\n\n")[1] if result.stdout.count("\n\n") else ""
     r.check("the usage says first that an untouched panel shuts down, forced, after 12 hours, and how to change it",
-            all(part in opening for part in ("12 hours", "forced", "Auto=1", "DefTime", "tavrelon.stt")), opening)
+            all(part in opening for part in FIRST_SURPRISE[:4] + ("tavrelon.stt",)), opening)
     # One rule, in any order: an option stands alone, else a one-line hint and exit code 2.
     for args in (["--bogus"], ["--help", "extra"], ["extra", "--help"], ["--version", "--help"]):
         result = run_it(*args)
@@ -157,8 +167,11 @@ def check_windows(r, zip_path, setup, stage, version):
         r.check("its license is LICENSE, with Windows line ends",
                 license_text == read(os.path.join(ROOT, "LICENSE")).replace("\n", "\r\n"))
         readme = z.read("Tavrelon/README.txt").decode() if "Tavrelon/README.txt" in names else ""
-        r.check("its read-me names the version, the forced shutdown and the license",
-                version in readme and "FORCED shutdown" in readme and "MIT license" in readme)
+        text = readme.replace("\r\n", "\n")
+        opening = text.split("\n\n")[1] if "\n\n" in text else ""
+        r.check("its read-me names the version and the license, and says first that an untouched panel shuts down, "
+                "forced, after 12 hours, and how to change it", version in readme and "MIT license" in readme
+                and all(part in " ".join(opening.split()) for part in FIRST_SURPRISE), opening)
     exe_path = os.path.join(stage, "tavrelon.exe")
     sizes = group_icon_sizes(exe_path)
     r.check("the exe's icon has 16, 32, 48 and 256-pixel pictures", sizes == [16, 32, 48, 256], f"{sizes}")
@@ -168,9 +181,13 @@ def check_windows(r, zip_path, setup, stage, version):
             and "The Tavrelon developers" in values.get("LegalCopyright", "")
             and "MIT" in values.get("LegalCopyright", ""), f"{values}")
     setup_values = version_values(setup)
-    r.check("the installer's own version resource gives the version and the license",
-            setup_values.get("ProductVersion") == version and "MIT" in setup_values.get("LegalCopyright", ""),
-            f"{setup_values}")
+    r.check("the installer's own version resource gives the version and the license, and calls it the setup",
+            setup_values.get("ProductVersion") == version and "MIT" in setup_values.get("LegalCopyright", "")
+            and setup_values.get("FileDescription") == f"Tavrelon {version} setup", f"{setup_values}")
+    uninstaller_values = version_values(os.path.join(stage, "uninstall.exe"))
+    r.check("the uninstaller's version resource calls it the uninstaller",
+            uninstaller_values.get("FileDescription") == f"Tavrelon {version} uninstaller"
+            and uninstaller_values.get("FileVersion") == version, f"{uninstaller_values}")
 
 
 def en_caption(settings_file):
