@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the packages into build/package/: tavrelon_VERSION_ARCH.deb (the Linux program,
 # built with Debian's hardening flags in build/packaging/linux), and from the Windows program
-# of build/windows tavrelon-VERSION-win64.zip and tavrelon-VERSION-setup.exe. The version and
-# the other names come from the CMake project (packaging/CMakeLists.txt).
+# of build/windows tavrelon-VERSION-win64.zip, tavrelon-VERSION-setup.exe and
+# tavrelon-VERSION-win64.msi. The version and the other names come from the CMake project
+# (packaging/CMakeLists.txt).
 # Usage: packaging/build.sh   (make package installs what it needs first)
 set -euo pipefail
 
@@ -132,6 +133,15 @@ makensis -V2 -NOCD -DVERSION="$VERSION" -DCOPYRIGHT="$TAVRELON_COPYRIGHT" -DPUBL
   -DSTAGE="$STAGE" -DICON="$ROOT/ui/pictures/power.ico" -DSIZE_KB="$size_kb" -DOUTFILE="$SETUP" \
   "$ROOT/packaging/windows/tavrelon.nsi" >/dev/null
 
-for f in "$DEB" "$ZIP" "$SETUP"; do
+# The Windows Installer package. Its product code is one for each version, derived from it,
+# so that a rebuild gives the same package.
+MSI=$OUT/tavrelon-$VERSION-win64.msi
+product_code=$(/usr/bin/python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID("8E40971C-89A0-4E89-82A5-A7A80F26033F"), sys.argv[1])).upper())' "$VERSION")
+# wixl takes the files' paths relative to the folder it runs in.
+cp "$ROOT/ui/pictures/power.ico" "$WORK/windows/tavrelon.ico"
+(cd "$WORK/windows" && wixl -a x64 -D Version="$VERSION" -D Publisher="$TAVRELON_PUBLISHER" \
+  -D ProductCode="$product_code" -D Stage=Tavrelon -D Icon=tavrelon.ico -o "$MSI" "$ROOT/packaging/windows/tavrelon.wxs")
+
+for f in "$DEB" "$ZIP" "$SETUP" "$MSI"; do
   printf '%8d bytes  %s\n' "$(stat -c %s "$f")" "${f#"$ROOT"/}"
 done

@@ -22,6 +22,8 @@ import shown
 ROOT = files.ROOT
 CACHE = os.path.join(ROOT, "build", "package-test")
 PREFIX = os.path.join(CACHE, "wine-prefix")
+MSI_PREFIX = os.path.join(CACHE, "wine-prefix-msi")
+UNINSTALL_LIST = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrelon"
 INSTALLED = ("LICENSE.txt", "README.txt", "digital.ttf", "tavrelon.exe", "tavrelon.stt", "uninstall.exe")
 
@@ -51,9 +53,9 @@ def shortcut(path):
     return target, strings.get("folder", ""), strings.get("arguments", "")
 
 
-def registry_key(key):
+def registry_key(key, prefix=PREFIX):
     """The values of a key of HKEY_LOCAL_MACHINE as Wine keeps them in system.reg, or None."""
-    text = files.read(os.path.join(PREFIX, "system.reg"), "rb").decode("utf-8", "replace")
+    text = files.read(os.path.join(prefix, "system.reg"), "rb").decode("utf-8", "replace")
     header = "[" + key.replace("\\", "\\\\") + "]"
     for block in text.split("\n\n"):
         if block.lstrip().startswith(header):
@@ -70,9 +72,24 @@ def tree(top):
     return found
 
 
+def uninstall_entries(prefix, name):
+    """{key: values} of the entries in the list of installed programs named name."""
+    text = files.read(os.path.join(prefix, "system.reg"), "rb").decode("utf-8", "replace")
+    header = "[" + UNINSTALL_LIST.replace("\\", "\\\\") + "\\\\"
+    found = {}
+    for block in text.split("\n\n"):
+        block = block.lstrip()
+        if block.startswith(header):
+            values = dict(re.findall(r'^"([^"]+)"=(.*)$', block, re.M))
+            if values.get("DisplayName") == f'"{name}"':
+                found[block[len(header):block.index("]")]] = values
+    return found
+
+
 class Wine:
-    def __init__(self, work):
-        self.env = dict(os.environ, WINEPREFIX=PREFIX, WINEARCH="win64", WINEDEBUG="-all", LC_ALL="en_US.UTF-8",
+    def __init__(self, work, prefix=PREFIX):
+        self.prefix = prefix
+        self.env = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all", LC_ALL="en_US.UTF-8",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", HOME=os.path.join(work, "home"))
         os.makedirs(self.env["HOME"], exist_ok=True)
         self.work = work
@@ -94,7 +111,7 @@ class Wine:
         subprocess.run(["wineserver", flag], env=self.env, capture_output=True, timeout=timeout)
 
     def unix(self, windows_path):
-        return os.path.join(PREFIX, "drive_c", *windows_path[3:].split("\\"))
+        return os.path.join(self.prefix, "drive_c", *windows_path[3:].split("\\"))
 
 
 def form_window():
@@ -207,4 +224,57 @@ def check(r, setup, stage, version, work):
     wine.server("-w")
     added = sorted(tree(drive_c) - before)
     r.check("after a restart no file is left in the prefix", not added, f"{added}")
+    r.note(f"({time.monotonic() - started:.0f} s under Wine)")
+
+
+def check_msi(r, msi, stage, version, work):
+    """The Windows Installer package under Wine"""
+    started = time.monotonic()
+    shutil.rmtree(MSI_PREFIX, ignore_errors=True)
+    wine = Wine(os.path.join(work, "msi"), MSI_PREFIX)
+    os.makedirs(wine.work, exist_ok=True)
+    wine.run(["wineboot", "-i"])
+    wine.server("-w")
+    harness.at_exit(lambda: wine.server("-k"))
+    drive_c = os.path.join(MSI_PREFIX, "drive_c")
+    shutil.copy(msi, os.path.join(drive_c, "tavrelon.msi"))
+    before = tree(drive_c)
+
+    result = wine.run(["msiexec", "/i", r"C:\tavrelon.msi", "/qn"])
+    r.check("msiexec /i installs it silently with /qn", result.returncode == 0, result.stderr.strip()[-300:])
+    folder = wine.unix(r"C:\Program Files\Tavrelon")
+    present = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    r.check("Program Files\\Tavrelon holds the setup's files but its uninstaller, those of the zip",
+            present == [n for n in INSTALLED if n != "uninstall.exe"] and all(
+                files.read(os.path.join(folder, n), "rb") == files.read(os.path.join(stage, n), "rb")
+                for n in present), f"{present}")
+    # Wine's msiexec resolves the Start menu to the installing user's, a per-machine package's too.
+    links = [os.path.join(drive_c, "ProgramData/Microsoft/Windows/Start Menu/Programs/Tavrelon.lnk")]
+    links += [os.path.join(drive_c, "users", user, "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tavrelon.lnk")
+              for user in os.listdir(os.path.join(drive_c, "users"))]
+    link = next((path for path in links if os.path.exists(path)), None)
+    # A folder as Windows Installer formats it ends in a backslash.
+    target = (lambda t, folder, _: (t, folder.rstrip("\\")))(*shortcut(link)) if link else None
+    r.check("the Start menu has a Tavrelon shortcut to the installed program",
+            target == (r"C:\Program Files\Tavrelon\tavrelon.exe", r"C:\Program Files\Tavrelon"), f"{link} {target}")
+    wine.server("-w")
+    entries = uninstall_entries(MSI_PREFIX, "Tavrelon")
+    entry = next(iter(entries.values()), {})
+    r.check("the list of installed programs has Tavrelon, with the setup's version and publisher",
+            len(entries) == 1 and entry.get("DisplayVersion") == f'"{version}"'
+            and entry.get("Publisher") == f'"{files.version_values(os.path.join(stage, "tavrelon.exe")).get("CompanyName")}"',
+            f"{entries}")
+    result = wine.run([r"C:\Program Files\Tavrelon\tavrelon.exe", "--version"], timeout=60)
+    r.check("the installed tavrelon.exe --version answers", result.stdout == f"tavrelon {version}\n",
+            f"{result.returncode} {result.stdout!r}")
+
+    result = wine.run(["msiexec", "/x", r"C:\tavrelon.msi", "/qn"])
+    r.check("msiexec /x removes it silently with /qn", result.returncode == 0, result.stderr.strip()[-300:])
+    r.check("when it returns, Program Files\\Tavrelon and the shortcut are gone",
+            not os.path.exists(folder) and not any(os.path.exists(path) for path in links))
+    wine.server("-w")
+    r.check("the uninstall entry is gone", not uninstall_entries(MSI_PREFIX, "Tavrelon"))
+    # Wine makes the system's folder for the packages it keeps the first time it installs one.
+    added = sorted(p for p in tree(drive_c) - before if p != "windows/Installer")
+    r.check("no file is left in the prefix", not added, f"{added}")
     r.note(f"({time.monotonic() - started:.0f} s under Wine)")
