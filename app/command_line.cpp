@@ -34,14 +34,15 @@ std::string usage(const SettingsFiles& settings, bool reject_unknown) {
   text +=
       "\n"
       "The panel stays above other windows and shows the elapsed time, the time of day\n"
-      "and the target. To type a new target, click the target box, press End, then\n"
-      "Shift+Home to select the old text, and type: a click alone puts the cursor into\n"
-      "the old text, and typing adds to it. When the elapsed time (or, in clock mode,\n"
-      "the time of day) equals the target, the program forces the shutdown.\n"
+      "and the target. To type a new target, double-click the target box (or click it,\n"
+      "press End, then Shift+Home) to select the old text, and type: a click alone\n"
+      "puts the cursor into the old text, and typing adds to it. When the elapsed time\n"
+      "(or, in clock mode, the time of day) equals the target, the program forces the\n"
+      "shutdown.\n"
       "\n"
       "  -h, --help  print this text and exit\n"
       "  --version   print the version and exit\n";
-  text += reject_unknown ? "Any other argument, or either of these with another, is an error (exit status 2).\n"
+  text += reject_unknown ? "Any other argument, or one of these with another, is an error (exit status 2).\n"
                          : "Other arguments alone are ignored; either of these with another is an error\n"
                            "(exit status 2).\n";
   return text;

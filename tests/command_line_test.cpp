@@ -45,7 +45,7 @@ TEST(CommandLineTest, HelpSaysFirstThatAnUntouchedPanelShutsDownIn12Hours) {
     }
     EXPECT_TRUE(has(text, "\n  /etc/tavrelon/tavrelon.stt\n(read through the link /usr/lib/tavrelon/tavrelon.stt)\n"))
         << text;
-    EXPECT_TRUE(has(text, "press End, then\nShift+Home")) << text;
+    EXPECT_TRUE(has(text, "double-click the target box (or click it,\npress End, then Shift+Home)")) << text;
   }
 }
 

@@ -15,7 +15,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.par
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # What every document a user meets first must say first: the untouched panel's shutdown,
 # that it is forced, how to start with another target, and how to replace the target's text.
-FIRST_SURPRISE = ("12 hours", "orced", "Auto=1", "DefTime", "End", "Shift+Home")
+FIRST_SURPRISE = ("12 hours", "orced", "Auto=1", "DefTime", "double-click", "End", "Shift+Home")
 
 
 def run(args, **kw):
