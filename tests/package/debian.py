@@ -163,6 +163,7 @@ def processes_in(root):
 
 
 SETTINGS = "etc/tavrelon/tavrelon.stt"
+KEPT_BY_BASE = {"etc/shadow-", "etc/gshadow-", "etc/passwd-", "etc/group-", "etc/hosts"}
 EDITED = "DefTime=01:02:03"
 
 
@@ -321,6 +322,12 @@ def check(r, deb, version, work):
         r.note(f"kept by autoremove, since the base system recommends them: {' '.join(kept)}")
         result = in_chroot(root, ["apt-get", "purge", "-y", "-q", *kept])
     changed = sorted(snapshot(root) ^ before)
+    # The shadow tools keep a backup of the files a dependency's script added a user or a
+    # group to, and netbase makes /etc/hosts and keeps it when purged: the base system's own.
+    kept_by_base = [p for p in changed if p in KEPT_BY_BASE]
+    if kept_by_base:
+        r.note(f"left by the base system's tools, as for any package that brings those in: {' '.join(kept_by_base)}")
+    changed = [p for p in changed if p not in KEPT_BY_BASE]
     r.check(f"purged with the {removed and removed.group(1)} packages it pulled in (and {len(kept)} more that the "
             "base system recommends), it leaves the chroot as it was",
             result.returncode == 0 and not changed, f"{changed[:20]}")

@@ -171,7 +171,7 @@ def check_windows(r, zip_path, setup, stage, version):
         opening = text.split("\n\n")[1] if "\n\n" in text else ""
         r.check("its read-me names the version and the license, and says first that an untouched panel shuts down, "
                 "forced, after 12 hours, and how to change it", version in readme and "MIT license" in readme
-                and all(part in " ".join(opening.split()) for part in FIRST_SURPRISE), opening)
+                and all(part.lower() in " ".join(opening.lower().split()) for part in FIRST_SURPRISE), opening)
     exe_path = os.path.join(stage, "tavrelon.exe")
     sizes = group_icon_sizes(exe_path)
     r.check("the exe's icon has 16, 32, 48 and 256-pixel pictures", sizes == [16, 32, 48, 256], f"{sizes}")

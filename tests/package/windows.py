@@ -121,6 +121,32 @@ def form_window():
     return None
 
 
+def check_finish_page(r, wine, setup):
+    """Installed by hand, page by page with the keyboard's Return: the finish page leaves the
+    program unstarted, since the installer runs elevated and so would the program."""
+    def setup_window():
+        return [w for w in xs.windows_of_class(".", visible_only=True)
+                if "Setup" in (xs.property_text(w, "WM_NAME") or "")]
+    installed = wine.unix(r"C:\Program Files\Tavrelon\uninstall.exe")
+    process = wine.spawn([setup])
+    # The license page, then the folder's, whose Return installs; the finish page once the
+    # files are there.
+    for ready in (setup_window, setup_window, lambda: os.path.exists(installed) and setup_window()):
+        if not harness.wait_for(ready, timeout=60):
+            break
+        time.sleep(2)  # the page takes the keys once it has drawn itself
+        xs.key("Return")
+    try:
+        ended = process.wait(60) == 0
+    except subprocess.TimeoutExpired:
+        ended = False
+    r.check("installed page by page, the installer ends at its finish page", ended and os.path.exists(installed))
+    started = harness.wait_for(form_window, timeout=8)
+    r.check("its finish page does not start the program unless asked", not started)
+    wine.server("-k")
+    wine.server("-w")
+
+
 def check(r, setup, stage, version, work):
     """The Windows installer under Wine"""
     started = time.monotonic()
@@ -133,6 +159,7 @@ def check(r, setup, stage, version, work):
     harness.at_exit(lambda: wine.server("-k"))
     drive_c = os.path.join(PREFIX, "drive_c")
     before = tree(drive_c)
+    check_finish_page(r, wine, setup)
 
     result = wine.run([setup, "/S"])
     wine.server("-w")
