@@ -215,12 +215,6 @@ def power_16():
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
-def magnified(image, factor):
-    """Every pixel of image as a factor x factor block: larger, never blurred."""
-    return image.resize((image.width * factor, image.height * factor),
-                        Image.Resampling.NEAREST)
-
-
 def framed(image, size):
     """image in the middle of a transparent size x size square."""
     out = Image.new('RGBA', (size, size), CLEAR)
