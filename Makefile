@@ -76,13 +76,14 @@ bench: build-linux build-windows
 	scripts/install-deps.sh base bench
 	bench/run.sh
 
-# The packages, in build/package/: the Debian package, the Windows zip and the installer.
+# The packages, in build/package/: the Debian package, the Windows zip, the installer and
+# the Windows Installer package.
 .PHONY: package package-test
 package:
 	scripts/install-deps.sh base linux windows package
 	packaging/build.sh
 
 # Checks of the packages (lintian, the validators, a fresh Debian 12 chroot, the installer
-# under Wine); as root. Run by .ci/run after `make test`.
+# and the Windows Installer package under Wine); as root. Run by .ci/run after `make test`.
 package-test: package
 	tests/package/run.sh

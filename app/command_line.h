@@ -14,11 +14,19 @@ struct CommandLineReply {
   bool is_error = false;  // the text goes to the error stream
 };
 
-// Reads the arguments after the program's name. `--help` and `--version` print their text
-// and end with 0, whatever follows them; any other argument before them is a misuse (the usage
-// as an error, exit code 2) when reject_unknown is set and is ignored otherwise.
-// settings_directory is where the help text says the settings file lies.
+// Where the help says the settings are: the file to edit, and the one beside the program
+// that the program reads (the same file, or a link to it).
+struct SettingsFiles {
+  std::string to_edit;
+  std::string beside_program;
+};
+
+// Reads the arguments after the program's name. One rule: `--help` (or `-h`) or `--version`,
+// alone, prints its text and ends with 0; any argument besides that one, before or after it,
+// is a misuse, told in one line on the error stream with exit code 2. When reject_unknown is
+// not set (the Windows program, which has never read its command line), arguments among
+// which neither option appears are ignored and the timer starts.
 CommandLineReply read_command_line(std::span<const std::string_view> arguments, bool reject_unknown,
-                                   std::string_view settings_directory);
+                                   const SettingsFiles& settings);
 
 }  // namespace tavrelon::app

@@ -8,11 +8,12 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const tavrelon::app::CommandLineReply reply =
-      tavrelon::app::read_command_line(arguments, platform::rejects_unknown_arguments(), platform::app_path());
+  const platform::FileToEdit settings = platform::file_to_edit("tavrelon.stt");
+  const tavrelon::app::CommandLineReply reply = tavrelon::app::read_command_line(
+      arguments, platform::rejects_unknown_arguments(), {settings.to_edit, settings.beside_program});
   if (!reply.start) {
-    platform::show_text(reply.text, reply.is_error);
-    return reply.exit_code;
+    // A text that reached no one, as on a full disk, is a failure of its own.
+    return platform::show_text(reply.text, reply.is_error) ? reply.exit_code : 1;
   }
   tavrelon::app::Program program;
   tavrelon::app::start(program);

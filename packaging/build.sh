@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the packages into build/package/: tavrelon_VERSION_ARCH.deb (the Linux program,
 # built with Debian's hardening flags in build/packaging/linux), and from the Windows program
-# of build/windows tavrelon-VERSION-win64.zip and tavrelon-VERSION-setup.exe. The version and
-# the other names come from the CMake project (packaging/CMakeLists.txt).
+# of build/windows tavrelon-VERSION-win64.zip, tavrelon-VERSION-setup.exe and
+# tavrelon-VERSION-win64.msi. The version and the other names come from the CMake project
+# (packaging/CMakeLists.txt).
 # Usage: packaging/build.sh   (make package installs what it needs first)
 set -euo pipefail
 
@@ -13,6 +14,21 @@ mkdir -p "$OUT" "$WORK"
 rm -f "$OUT"/tavrelon[_-]*
 
 # --- The Linux program -----------------------------------------------------------------
+
+# A build folder that CMake made for another copy of the tree (one copied or moved here)
+# holds a cache that CMake refuses: it is only built files, and is made anew.
+fresh_if_elsewhere() {
+  local cache=$1/CMakeCache.txt home dir
+  [ -f "$cache" ] || return 0
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+  dir=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")
+  if [ "$home" != "$ROOT" ] || [ "$dir" != "$1" ]; then
+    echo "packaging/build.sh: ${1#"$ROOT"/} was made for $home; building it anew" >&2
+    rm -rf "$1"
+  fi
+}
+fresh_if_elsewhere "$WORK/linux"
+fresh_if_elsewhere "$ROOT/build/windows"
 
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake --preset linux -B "$WORK/linux" -DCMAKE_INSTALL_PREFIX=/usr \
@@ -50,8 +66,15 @@ DOC=$DEB_ROOT/usr/share/doc/tavrelon
 template "$ROOT/packaging/debian/changelog.in" VERSION="$VERSION" MAINTAINER="$TAVRELON_MAINTAINER" \
   DATE="$(date -u -R -d "@$SOURCE_DATE_EPOCH")" >"$DOC/changelog"
 gzip -9n "$DOC/changelog" "$DEB_ROOT/usr/share/man/man1/tavrelon.1"
-find "$DEB_ROOT/usr" -type d -exec chmod 0755 {} +
-find "$DEB_ROOT/usr" -type f -exec chmod 0644 {} +
+# The settings file is the administrator's to edit: a conffile in /etc, whose edit dpkg
+# keeps on an upgrade (and asks about, where the new package's file differs too). The program
+# finds it beside itself through a link.
+mkdir -p "$DEB_ROOT/etc/tavrelon"
+mv "$DEB_ROOT/usr/lib/tavrelon/tavrelon.stt" "$DEB_ROOT/etc/tavrelon/tavrelon.stt"
+ln -s /etc/tavrelon/tavrelon.stt "$DEB_ROOT/usr/lib/tavrelon/tavrelon.stt"
+echo /etc/tavrelon/tavrelon.stt >"$DEB_ROOT/DEBIAN/conffiles"
+find "$DEB_ROOT/usr" "$DEB_ROOT/etc" -type d -exec chmod 0755 {} +
+find "$DEB_ROOT/usr" "$DEB_ROOT/etc" -type f -exec chmod 0644 {} +
 chmod 0755 "$DEB_ROOT/usr/lib/tavrelon/tavrelon"
 
 # The libraries the program links, as dpkg-shlibdeps finds them.
@@ -86,7 +109,7 @@ template "$ROOT/packaging/debian/control.in" VERSION="$VERSION" ARCHITECTURE="$(
   MAINTAINER="$TAVRELON_MAINTAINER" INSTALLED_SIZE="$(du -sk --exclude=DEBIAN "$DEB_ROOT" | cut -f1)" \
   DEPENDS="$depends" HOMEPAGE="$TAVRELON_HOMEPAGE" >"$DEB_ROOT/DEBIAN/control"
 (cd "$DEB_ROOT" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$DEB_ROOT/DEBIAN/md5sums"
-chmod 0644 "$DEB_ROOT/DEBIAN/control" "$DEB_ROOT/DEBIAN/md5sums"
+chmod 0644 "$DEB_ROOT/DEBIAN/control" "$DEB_ROOT/DEBIAN/md5sums" "$DEB_ROOT/DEBIAN/conffiles"
 DEB=$OUT/tavrelon_${VERSION}_$(dpkg --print-architecture).deb
 dpkg-deb --root-owner-group -Zxz --build "$DEB_ROOT" "$DEB" >/dev/null
 
@@ -104,11 +127,21 @@ ZIP=$OUT/tavrelon-$VERSION-win64.zip
   Tavrelon/tavrelon.exe Tavrelon/tavrelon.stt Tavrelon/digital.ttf Tavrelon/LICENSE.txt Tavrelon/README.txt)
 
 SETUP=$OUT/tavrelon-$VERSION-setup.exe
-size_kb=$(du -sk "$STAGE/tavrelon.exe" "$STAGE/tavrelon.stt" "$STAGE/digital.ttf" | awk '{s += $1} END {print s}')
-makensis -V2 -NOCD -DVERSION="$VERSION" -DCOPYRIGHT="$TAVRELON_COPYRIGHT" -DSTAGE="$STAGE" \
-  -DICON="$ROOT/ui/pictures/power.ico" -DSIZE_KB="$size_kb" -DOUTFILE="$SETUP" \
+# Every installed file counts, the uninstaller too.
+size_kb=$(( ($(cat "$STAGE"/* | wc -c) + 1023) / 1024 ))
+makensis -V2 -NOCD -DVERSION="$VERSION" -DCOPYRIGHT="$TAVRELON_COPYRIGHT" -DPUBLISHER="$TAVRELON_PUBLISHER" \
+  -DSTAGE="$STAGE" -DICON="$ROOT/ui/pictures/power.ico" -DSIZE_KB="$size_kb" -DOUTFILE="$SETUP" \
   "$ROOT/packaging/windows/tavrelon.nsi" >/dev/null
 
-for f in "$DEB" "$ZIP" "$SETUP"; do
+# The Windows Installer package. Its product code is one for each version, derived from it,
+# so that a rebuild gives the same package.
+MSI=$OUT/tavrelon-$VERSION-win64.msi
+product_code=$(/usr/bin/python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID("8E40971C-89A0-4E89-82A5-A7A80F26033F"), sys.argv[1])).upper())' "$VERSION")
+# wixl takes the files' paths relative to the folder it runs in.
+cp "$ROOT/ui/pictures/power.ico" "$WORK/windows/tavrelon.ico"
+(cd "$WORK/windows" && wixl -a x64 -D Version="$VERSION" -D Publisher="$TAVRELON_PUBLISHER" \
+  -D ProductCode="$product_code" -D Stage=Tavrelon -D Icon=tavrelon.ico -o "$MSI" "$ROOT/packaging/windows/tavrelon.wxs")
+
+for f in "$DEB" "$ZIP" "$SETUP" "$MSI"; do
   printf '%8d bytes  %s\n' "$(stat -c %s "$f")" "${f#"$ROOT"/}"
 done

@@ -137,8 +137,16 @@ std::unique_ptr<NativeWindow> create_native_window(WindowState& window);
 
 // Shows a text the user asked for with a command-line option, in UTF-8: on the program's
 // output or error stream, or, for a Windows program with neither (started from its icon), in
-// a message box.
-void show_text(std::string_view text, bool is_error);
+// a message box. False when it could not be shown at all (the Linux program says why on its
+// error stream).
+bool show_text(std::string_view text, bool is_error);
+// A file beside the program as the help names it, and the file that an edit of it goes to:
+// the same one, or, where it is a link, the file that the link leads to.
+struct FileToEdit {
+  std::string beside_program;
+  std::string to_edit;
+};
+FileToEdit file_to_edit(std::string_view name);
 // Whether an argument the program does not know is an error (on Linux, as for any command)
 // or ignored (on Windows, where the program has always taken no notice of its command line).
 bool rejects_unknown_arguments();

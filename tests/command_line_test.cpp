@@ -12,14 +12,15 @@
 namespace tavrelon::testing {
 namespace {
 
-app::CommandLineReply read(std::initializer_list<std::string_view> arguments, bool reject_unknown = true) {
+const app::SettingsFiles kPackaged{"/etc/tavrelon/tavrelon.stt", "/usr/lib/tavrelon/tavrelon.stt"};
+
+app::CommandLineReply read(std::initializer_list<std::string_view> arguments, bool reject_unknown = true,
+                           const app::SettingsFiles& settings = kPackaged) {
   const std::vector<std::string_view> list(arguments);
-  return app::read_command_line(list, reject_unknown, "/usr/lib/tavrelon");
+  return app::read_command_line(list, reject_unknown, settings);
 }
 
-bool is_usage(const std::string& text) {
-  return text.find("Usage: tavrelon [--help | --version]\n") != std::string::npos;
-}
+bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 TEST(CommandLineTest, NoArgumentsStartTheTimer) {
   for (const bool reject_unknown : {true, false}) {
@@ -29,15 +30,30 @@ TEST(CommandLineTest, NoArgumentsStartTheTimer) {
   }
 }
 
-TEST(CommandLineTest, HelpSaysWhatTheProgramDoesAndWhereItsSettingsAre) {
-  const app::CommandLineReply reply = read({"--help"});
-  EXPECT_FALSE(reply.start);
-  EXPECT_EQ(reply.exit_code, 0);
-  EXPECT_FALSE(reply.is_error);
-  EXPECT_TRUE(is_usage(reply.text)) << reply.text;
-  EXPECT_NE(reply.text.find("forces a shutdown"), std::string::npos);
-  EXPECT_NE(reply.text.find("tavrelon.stt in the\nprogram's directory, /usr/lib/tavrelon.\n"), std::string::npos)
-      << reply.text;
+TEST(CommandLineTest, HelpSaysFirstThatAnUntouchedPanelShutsDownIn12Hours) {
+  for (const std::string_view option : {"--help", "-h"}) {
+    const app::CommandLineReply reply = read({option});
+    EXPECT_FALSE(reply.start);
+    EXPECT_EQ(reply.exit_code, 0);
+    EXPECT_FALSE(reply.is_error);
+    const std::string& text = reply.text;
+    EXPECT_TRUE(text.starts_with("Usage: tavrelon [-h | --help | --version]\n\n")) << text;
+    // The paragraph after the usage line: the 12 hours, forced, and how to change the target.
+    const std::string first = text.substr(0, text.find("\n\n", text.find("\n\n") + 2));
+    for (const std::string_view part : {"12 hours", "12:00:00", "forced", "Auto=1", "DefTime=hh:mm:ss"}) {
+      EXPECT_TRUE(has(first, part)) << part << " in\n" << first;
+    }
+    EXPECT_TRUE(has(text, "\n  /etc/tavrelon/tavrelon.stt\n(read through the link /usr/lib/tavrelon/tavrelon.stt)\n"))
+        << text;
+    EXPECT_TRUE(has(text, "double-click the target box (or click it,\npress End, then Shift+Home)")) << text;
+  }
+}
+
+TEST(CommandLineTest, HelpNamesOneFileWhereTheFileBesideTheProgramIsTheOneToEdit) {
+  const app::CommandLineReply reply =
+      read({"--help"}, false, {"C:\\Tavrelon\\tavrelon.stt", "C:\\Tavrelon\\tavrelon.stt"});
+  EXPECT_TRUE(has(reply.text, "\n  C:\\Tavrelon\\tavrelon.stt\n\n")) << reply.text;
+  EXPECT_FALSE(has(reply.text, "the link")) << reply.text;
 }
 
 TEST(CommandLineTest, VersionIsTheProjectsVersion) {
@@ -49,37 +65,36 @@ TEST(CommandLineTest, VersionIsTheProjectsVersion) {
   EXPECT_TRUE(std::regex_match(reply.text, std::regex("tavrelon [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << reply.text;
 }
 
-TEST(CommandLineTest, TheFirstArgumentThatMeansSomethingDecides) {
+// One rule for both programs wherever an option is given: it stands alone, or it is a misuse,
+// told in one line. Only the Windows program starts past arguments among which no option is.
+TEST(CommandLineTest, AnOptionStandsAloneOrItIsAMisuseToldInOneLine) {
   struct Case {
     std::initializer_list<std::string_view> arguments;
-    bool reject_unknown;
-    bool start;
-    int exit_code;
-    bool is_error;
-    std::string_view begins;
+    std::string_view hint;  // "" where the arguments are not a misuse
+    bool windows_starts = false;
   };
   const Case cases[] = {
-      {{"--help", "--bogus"}, true, false, 0, false, "Usage:"},
-      {{"--version", "--help"}, true, false, 0, false, "tavrelon "},
-      {{"--bogus", "--help"}, true, false, 2, true, "tavrelon: unknown argument '--bogus'\nUsage:"},
-      {{"-h"}, true, false, 2, true, "tavrelon: unknown argument '-h'\n"},
-      {{"--help=x"}, true, false, 2, true, "tavrelon: unknown argument '--help=x'\n"},
-      {{"file.txt"}, true, false, 2, true, "tavrelon: unknown argument 'file.txt'\n"},
-      {{""}, true, false, 2, true, "tavrelon: unknown argument ''\n"},
-      // The Windows program goes past what it does not know.
-      {{"/S", "--bogus"}, false, true, 0, false, ""},
-      {{"/S", "--version"}, false, false, 0, false, "tavrelon "},
-      {{"-psn_0_1", "--help"}, false, false, 0, false, "Usage:"},
+      {{"--help", "extra"}, "tavrelon: unknown argument 'extra'; try 'tavrelon --help'\n"},
+      {{"extra", "--help"}, "tavrelon: unknown argument 'extra'; try 'tavrelon --help'\n"},
+      {{"--version", "--help"}, "tavrelon: --help after --version; try 'tavrelon --help'\n"},
+      {{"-h", "-h"}, "tavrelon: -h after -h; try 'tavrelon --help'\n"},
+      {{"/S", "--version"}, "tavrelon: unknown argument '/S'; try 'tavrelon --help'\n"},
+      {{"--help=x"}, "tavrelon: unknown argument '--help=x'; try 'tavrelon --help'\n", true},
+      {{"-help"}, "tavrelon: unknown argument '-help'; try 'tavrelon --help'\n", true},
+      {{"file.txt", "--bogus"}, "tavrelon: unknown argument 'file.txt'; try 'tavrelon --help'\n", true},
+      {{""}, "tavrelon: unknown argument ''; try 'tavrelon --help'\n", true},
   };
   for (const Case& c : cases) {
-    const app::CommandLineReply reply = read(c.arguments, c.reject_unknown);
-    const std::string first = c.arguments.size() ? std::string(*c.arguments.begin()) : "";
-    EXPECT_EQ(reply.start, c.start) << first;
-    EXPECT_EQ(reply.exit_code, c.exit_code) << first;
-    EXPECT_EQ(reply.is_error, c.is_error) << first;
-    EXPECT_EQ(reply.text.substr(0, c.begins.size()), c.begins) << first;
-    if (c.exit_code == 2) {
-      EXPECT_TRUE(is_usage(reply.text)) << "a misuse shows the usage";
+    const std::string name = std::string(*c.arguments.begin()) + " ...";
+    const app::CommandLineReply linux_reply = read(c.arguments, true);
+    EXPECT_FALSE(linux_reply.start) << name;
+    EXPECT_EQ(linux_reply.exit_code, 2) << name;
+    EXPECT_TRUE(linux_reply.is_error) << name;
+    EXPECT_EQ(linux_reply.text, c.hint) << name;
+    const app::CommandLineReply windows_reply = read(c.arguments, false);
+    EXPECT_EQ(windows_reply.start, c.windows_starts) << name;
+    if (!c.windows_starts) {
+      EXPECT_EQ(windows_reply.text, c.hint) << name;
     }
   }
 }

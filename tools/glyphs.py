@@ -141,13 +141,12 @@ def power_small():
     return _from_map(_POWER_SMALL, lambda c, x, y: _power_colour(c, x, y, 15))
 
 
-def _power_big(size, left, top, right, bottom):
-    """The power glyph drawn SUPER times over on a size x size canvas.
+def _power_big(size, left, top, right, bottom, s=SUPER):
+    """The power glyph drawn s times over on a size x size canvas.
 
     The rounded square spans left..right, top..bottom (pixel edges); the
     ring and bar scale with it.
     """
-    s = SUPER
     side = right - left
     big = Image.new('RGBA', (size * s, size * s), CLEAR)
     mask = Image.new('L', big.size, 0)
@@ -181,19 +180,30 @@ def _power_big(size, left, top, right, bottom):
     return big
 
 
-def _white_edge(image):
-    """Add a one-pixel white outline around the opaque part of image."""
+def _white_edge(image, width=1):
+    """Add a white outline of width pixels around the opaque part of image."""
     alpha = image.getchannel('A')
-    grown = alpha.filter(ImageFilter.MaxFilter(3))
+    grown = alpha.filter(ImageFilter.MaxFilter(2 * width + 1))
     out = Image.new('RGBA', image.size, CLEAR)
     out.paste((255, 255, 255, 255), (0, 0), grown)
     out.paste(image, (0, 0), alpha)
     return out
 
 
+def power_at(size):
+    """The power glyph drawn at size x size pixels from its geometry, ringed
+    in white: the margin, the outline and the strokes in proportion to the
+    32-pixel glyph's, in whole pixels, so that its edges are as sharp at
+    every size. Large sizes need less supersampling for the same edges."""
+    margin = size // 16
+    s = max(2, SUPER * 32 // size)
+    big = _power_big(size, margin, margin, size - margin, size - margin, s)
+    return _white_edge(_reduce(big, (size, size)), max(1, round(size / 32)))
+
+
 def power():
     """The power glyph at twice the small size, ringed in white."""
-    return _white_edge(_reduce(_power_big(32, 2, 2, 30, 30), (32, 32)))
+    return power_at(32)
 
 
 def power_16():
@@ -205,12 +215,6 @@ def power_16():
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
-def magnified(image, factor):
-    """Every pixel of image as a factor x factor block: larger, never blurred."""
-    return image.resize((image.width * factor, image.height * factor),
-                        Image.Resampling.NEAREST)
-
-
 def framed(image, size):
     """image in the middle of a transparent size x size square."""
     out = Image.new('RGBA', (size, size), CLEAR)
@@ -219,11 +223,9 @@ def framed(image, size):
 
 
 def program_icon(size):
-    """The program's icon at one of ICON_SIZES: the 32-pixel power glyph, or
-    the 16-pixel one where 32 does not divide the size, magnified by a whole
-    factor; 22 and 24, which neither divides, hold the 16-pixel glyph in a
-    transparent frame, as small panel icons do."""
-    for base in (power(), power_16()):
-        if size % base.width == 0:
-            return magnified(base, size // base.width)
-    return framed(power_16(), size)
+    """The program's icon at one of ICON_SIZES: the 16-pixel glyph, which is
+    set pixel by pixel, in a transparent frame where the size is a small
+    panel's (22 and 24); the glyph drawn at its own size from 32 up."""
+    if size < 32:
+        return framed(power_16(), size)
+    return power_at(size)

@@ -47,20 +47,27 @@ bool write_to(HANDLE handle, std::string_view text) {
 
 }  // namespace
 
-void show_text(std::string_view text, bool is_error) {
-  if (write_to(::GetStdHandle(is_error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), text)) return;
+bool show_text(std::string_view text, bool is_error) {
+  if (write_to(::GetStdHandle(is_error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), text)) return true;
   if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
     const OwnedFile console(
         ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     // The prompt was printed when the program started; the text begins on a line of its own.
     const bool shown = write_console(console.get(), L"\r\n" + win32::utf16(text));
     ::FreeConsole();
-    if (shown) return;
+    if (shown) return true;
   }
   // A box needs no closing line break.
   if (text.ends_with('\n')) text.remove_suffix(1);
-  ::MessageBoxW(nullptr, win32::utf16(text).c_str(), L"Tavrelon",
-                MB_OK | (is_error ? MB_ICONERROR : MB_ICONINFORMATION));
+  return ::MessageBoxW(nullptr, win32::utf16(text).c_str(), L"Tavrelon",
+                       MB_OK | (is_error ? MB_ICONERROR : MB_ICONINFORMATION)) != 0;
+}
+
+FileToEdit file_to_edit(std::string_view name) {
+  std::string path = app_path();
+  if (!path.ends_with('\\')) path += '\\';
+  path += name;
+  return {path, path};
 }
 
 bool rejects_unknown_arguments() { return false; }

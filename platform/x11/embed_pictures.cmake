@@ -1,13 +1,21 @@
 # Writes a C++ source that holds the bytes of each picture file, named by its resource
-# name (the file name without extension). Run with -DOUTPUT=... -DPICTURES=a.png;b.png
+# name: the file name without extension, or the NAME of an entry NAME=FILE.
+# Run with -DOUTPUT=... -DPICTURES=a.png;b.png;power-16=icons/tavrelon-16.png
 set(body "")
 set(table "")
-foreach(file IN LISTS PICTURES)
-  get_filename_component(name ${file} NAME_WE)
+foreach(entry IN LISTS PICTURES)
+  if(entry MATCHES "^([^=/]+)=(.+)$")
+    set(name ${CMAKE_MATCH_1})
+    set(file ${CMAKE_MATCH_2})
+  else()
+    set(file ${entry})
+    get_filename_component(name ${file} NAME_WE)
+  endif()
+  string(MAKE_C_IDENTIFIER "k_${name}" id)
   file(READ ${file} hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(APPEND body "const unsigned char k_${name}[] = {${bytes}};\n")
-  string(APPEND table "    {\"${name}\", k_${name}, sizeof k_${name}},\n")
+  string(APPEND body "const unsigned char ${id}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", ${id}, sizeof ${id}},\n")
 endforeach()
 file(WRITE ${OUTPUT}.tmp "// Generated from the pictures of ui/pictures/pictures.cmake by embed_pictures.cmake; do not edit.
 #include \"platform/x11/pictures.h\"

@@ -8,6 +8,7 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/owned.h"
@@ -74,17 +75,16 @@ void set_class_and_process(::Window window) {
   XSetWMHints(display(), window, hints.get());
 }
 
-// _NET_WM_ICON: width, height, then ARGB pixels, each in a long as Xlib wants for 32 bits.
-void set_icon(::Window window, std::string_view resource) {
-  const Fl_RGB_Image* image = picture_image(resource);
+// _NET_WM_ICON: for each picture width, height, then ARGB pixels, each in a long as Xlib
+// wants for 32 bits. The icon at 16, 32, 48 and 64 pixels: the resource's picture and the
+// embedded resource-16, -48 and -64, each drawn at its size, so that no panel enlarges one.
+void append_icon(std::vector<unsigned long>& data, const Fl_RGB_Image* image) {
   if (image == nullptr || image->d() < 3) return;
   const int w = image->w();
   const int h = image->h();
   const int depth = image->d();
   const int line = image->ld() != 0 ? image->ld() : w * depth;
   const auto* pixels = reinterpret_cast<const unsigned char*>(image->data()[0]);
-  std::vector<unsigned long> data;
-  data.reserve(2 + static_cast<std::size_t>(w * h));
   data.push_back(static_cast<unsigned long>(w));
   data.push_back(static_cast<unsigned long>(h));
   for (int y = 0; y < h; ++y) {
@@ -95,6 +95,16 @@ void set_icon(::Window window, std::string_view resource) {
                      p[2]);
     }
   }
+}
+
+void set_icon(::Window window, std::string_view resource) {
+  if (resource.empty()) return;
+  const std::string name(resource);
+  std::vector<unsigned long> data;
+  for (const std::string& picture : {name + "-16", name, name + "-48", name + "-64"}) {
+    append_icon(data, picture_image(picture));
+  }
+  if (data.empty()) return;
   XChangeProperty(display(), window, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
 }

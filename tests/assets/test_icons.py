@@ -1,6 +1,7 @@
-"""The program's icon at the sizes the packages install: the power glyph of
-ui/pictures magnified by whole factors, without a pixel of blur, and the same
-pictures in the program file's icon."""
+"""The program's icon at the sizes the packages install: the 16-pixel glyph
+as it is set pixel by pixel (framed at the panel sizes 22 and 24), and from
+32 up the glyph drawn at each size, never an enlargement of a smaller one;
+and the same pictures in the program file's icon."""
 
 import io
 import os
@@ -11,6 +12,7 @@ from PIL import Image
 import assetlib
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+DRAWN = tuple(s for s in SIZES if s >= 32)
 
 
 def icon(size):
@@ -30,25 +32,27 @@ def clear_to_zero(image):
     return [p if p[3] else (0, 0, 0, 0) for p in image.getdata()]
 
 
-def expected(size):
-    """What the icon of one size must hold, pixel for pixel."""
-    base = glyph(32 if size % 32 == 0 else 16)
-    if size % base.width == 0:
-        factor = size // base.width
-        px = base.load()
-        out = Image.new('RGBA', (size, size))
-        for y in range(size):
-            for x in range(size):
-                out.putpixel((x, y), px[x // factor, y // factor])
-        return out
-    out = Image.new('RGBA', (size, size), (0, 0, 0, 0))
-    margin = (size - 16) // 2
-    out.paste(base, (margin, margin))
-    return out
+def left_edges(image):
+    """The first opaque column of every row that has one."""
+    shape = assetlib.opaque(image)
+    return [min(x for x, y in shape if y == row)
+            for row in sorted({y for _, y in shape})]
+
+
+def white_run(image, x):
+    """How many white pixels come first, from the top, in column x."""
+    px, run = image.convert('RGBA').load(), 0
+    for y in range(image.height):
+        if px[x, y][3] == 0:
+            continue
+        if px[x, y][:3] != (255, 255, 255):
+            break
+        run += 1
+    return run
 
 
 class Icons(unittest.TestCase):
-    def test_every_size_is_the_glyph_magnified_without_blur(self):
+    def test_every_size_is_there_with_hard_edges(self):
         self.assertEqual(sorted(os.listdir(assetlib.ICONS)),
                          sorted('tavrelon-%d.png' % s for s in SIZES))
         for size in SIZES:
@@ -58,13 +62,40 @@ class Icons(unittest.TestCase):
                                  ('PNG', 'RGBA', (size, size)))
                 alphas = set(image.getchannel('A').getdata())
                 self.assertLessEqual(alphas, {0, 255}, 'no soft edges')
-                self.assertEqual(clear_to_zero(image),
-                                 clear_to_zero(expected(size)))
-                # No colour that the glyph does not have: nothing blended.
-                colours = {p for p in image.getdata() if p[3]}
-                base = glyph(32 if size % 32 == 0 else 16)
-                self.assertLessEqual(colours,
-                                     {p for p in base.getdata() if p[3]})
+
+    def test_the_16_and_32_pixel_icons_are_the_glyphs(self):
+        for size in (16, 32):
+            with self.subTest(size):
+                self.assertEqual(clear_to_zero(icon(size).convert('RGBA')),
+                                 clear_to_zero(glyph(size)))
+
+    def test_each_larger_size_is_drawn_at_its_own_size(self):
+        # An enlargement by a whole factor puts every edge on a multiple
+        # of it; the rounded corners of a drawn one fall between.
+        for size in DRAWN[1:]:
+            with self.subTest(size):
+                for factor in (size // 32, size // 16):
+                    if factor > 1 and size % factor == 0:
+                        self.assertTrue(
+                            any(x % factor for x in left_edges(icon(size))),
+                            'an enlargement by %d' % factor)
+
+    def test_each_drawn_size_keeps_the_32_pixel_glyphs_proportions(self):
+        for size in DRAWN:
+            with self.subTest(size):
+                image = icon(size)
+                # The white outline over the top edge grows with the size.
+                self.assertEqual(white_run(image, size // 2),
+                                 max(1, round(size / 32)))
+                # Shrunk to 32 pixels, it is the 32-pixel glyph again.
+                small = image.convert('RGBA').resize((32, 32),
+                                                     Image.Resampling.BOX)
+                base = glyph(32)
+                shape = assetlib.opaque(base)
+                a, b = small.load(), base.load()
+                difference = sum(abs(a[p][c] - b[p][c])
+                                 for p in shape for c in range(3))
+                self.assertLess(difference / (3 * len(shape)), 24)
 
     def test_frames_of_the_panel_sizes_are_transparent(self):
         for size in (22, 24):

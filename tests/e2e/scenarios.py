@@ -216,6 +216,23 @@ def type_target(app, text):
     xs.type_text(text)
 
 
+def replacing_the_target(d, r):
+    """The two ways the documents give to replace the target's text: a double-click on Text1, or a click, End and Shift+Home"""
+    app = start(d)
+    ways = [("a double-click on Text1", lambda: app.double_click(TEXT1), "01:02:03"),
+            ("a click, End and Shift+Home", lambda: (app.click(TEXT1), xs.key("End", "shift+Home")), "04:05:06")]
+    for way, select, text in ways:
+        for attempt in range(3):  # a character that a busy machine lost: as type_until_held
+            select()
+            xs.type_text(text)
+            held = d.text1(app)
+            if held is None or held == text:
+                break
+            r.note(f"typed again after {way}: Text1 held {held!r}")
+        r.check(f"{way} selects the whole target, and typing replaces it", held in (text, None), f"{held!r}")
+    d.stop_all()
+
+
 def type_until_held(r, d, app, text, tries=3):
     """Types a target until Text1 holds it; what Text1 holds, or None where the driver cannot
     tell. xdotool types a character that the keyboard map lacks by mapping a key to it for the
@@ -690,6 +707,7 @@ SCENARIOS = [
     clock_set_forward,
     double_clicks_on_controls,
     clock_in_a_user_locale_apart_from_the_system,
+    replacing_the_target,
 ]
 
 

@@ -90,7 +90,9 @@ def chroot_command(root, command, user=False, env=None):
 
 def in_chroot(root, command, **kw):
     timeout = kw.pop("timeout", 600)
-    return subprocess.run(chroot_command(root, command, **kw), capture_output=True, text=True, timeout=timeout)
+    stdin = kw.pop("stdin", None)
+    return subprocess.run(chroot_command(root, command, **kw), capture_output=True, text=True, timeout=timeout,
+                          stdin=stdin)
 
 
 def snapshot(root):
@@ -141,6 +143,12 @@ def desktop_exec(root):
     return re.sub(r"\s*%[fFuUick]", "", line).strip()
 
 
+def installed_packages(root):
+    listing = in_chroot(root, ["dpkg-query", "-W", "-f=${Package} ${db:Status-Abbrev}\n"]).stdout
+    # The second letter of the abbreviated status is "n" for a package not installed.
+    return {line.split()[0] for line in listing.splitlines() if len(line.split()) > 1 and line.split()[1][1] != "n"}
+
+
 def processes_in(root):
     """The processes whose root is the chroot."""
     found = []
@@ -152,6 +160,65 @@ def processes_in(root):
             except OSError:
                 pass
     return found
+
+
+SETTINGS = "etc/tavrelon/tavrelon.stt"
+KEPT_BY_BASE = {"etc/shadow-", "etc/gshadow-", "etc/passwd-", "etc/group-", "etc/hosts"}
+EDITED = "DefTime=01:02:03"
+
+
+def repacked(deb, work, version, settings_line=None):
+    """The package as a later version of itself; settings_line: a line its settings file
+    gains, as a new release's might."""
+    unpacked = os.path.join(work, f"repack-{version}")
+    shutil.rmtree(unpacked, ignore_errors=True)
+    subprocess.run(["dpkg-deb", "-R", deb, unpacked], check=True)
+    control = os.path.join(unpacked, "DEBIAN/control")
+    with open(control) as f:
+        text = re.sub(r"^Version: .*$", f"Version: {version}", f.read(), flags=re.M)
+    with open(control, "w") as f:
+        f.write(text)
+    if settings_line:
+        with open(os.path.join(unpacked, SETTINGS), "ab") as f:
+            f.write(settings_line.encode() + b"\r\n")
+    out = os.path.join(work, f"tavrelon_{version}_amd64.deb")
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-b", unpacked, out], check=True, capture_output=True)
+    return out
+
+
+def check_upgrades_keep_the_edit(r, root, deb, version, work):
+    """An administrator's edit of the settings file outlives an upgrade: kept without a word
+    where the new package's file is the same, asked about where it changed too."""
+    path = os.path.join(root, SETTINGS)
+    r.check("the settings file is a conffile in /etc/tavrelon, and the program's directory links to it",
+            os.readlink(os.path.join(root, "usr/lib/tavrelon/tavrelon.stt")) == "/" + SETTINGS
+            and in_chroot(root, ["dpkg-query", "-W", "-f=${Conffiles}", "tavrelon"]).stdout.split()[:1]
+            == ["/" + SETTINGS])
+    with open(path, "rb") as f:
+        original = f.read()
+    with open(path, "wb") as f:
+        f.write(original.replace(b"Auto=0", b"Auto=1").replace(b"DefTime=12:00:00", EDITED.encode()))
+    edited = lambda: files.read(path, "rb").decode("cp1252")
+    same = repacked(deb, work, f"{version}+1")
+    shutil.copy(same, os.path.join(root, "tmp"))
+    result = in_chroot(root, ["dpkg", "-i", "/tmp/" + os.path.basename(same)], stdin=subprocess.DEVNULL)
+    r.check(f"an upgrade to {version}+1, whose settings file is the same, keeps the edit without asking",
+            result.returncode == 0 and EDITED in edited() and "Auto=1" in edited(),
+            (result.stdout + result.stderr).strip()[-300:])
+    changed = repacked(deb, work, f"{version}+2", "; a later release's comment")
+    shutil.copy(changed, os.path.join(root, "tmp"))
+    asked = in_chroot(root, ["dpkg", "-i", "/tmp/" + os.path.basename(changed)], stdin=subprocess.DEVNULL)
+    r.check(f"an upgrade to {version}+2, whose settings file changed too, asks what to keep",
+            asked.returncode != 0 and "conffile prompt" in asked.stdout + asked.stderr and EDITED in edited(),
+            (asked.stdout + asked.stderr).strip()[-300:])
+    result = in_chroot(root, ["dpkg", "-i", "--force-confold", "/tmp/" + os.path.basename(changed)],
+                       stdin=subprocess.DEVNULL)
+    status = in_chroot(root, ["dpkg-query", "-W", "-f=${Status} ${Version}", "tavrelon"]).stdout
+    r.check("told to keep it, the upgrade keeps the edit and lays the new file beside it as .dpkg-dist",
+            result.returncode == 0 and status == f"install ok installed {version}+2" and EDITED in edited()
+            and os.path.exists(path + ".dpkg-dist")
+            and "a later release" in files.read(path + ".dpkg-dist", "rb").decode("cp1252"),
+            f"{status} " + (result.stdout + result.stderr).strip()[-300:])
 
 
 def check(r, deb, version, work):
@@ -172,6 +239,7 @@ def check(r, deb, version, work):
     if not r.check("apt-get update in the chroot", result.returncode == 0, result.stderr.strip()[-300:]):
         return
     before = snapshot(root)
+    base_packages = installed_packages(root)
     t0 = time.monotonic()
     result = in_chroot(root, ["apt-get", "install", "-y", "-q", in_chroot_deb])
     with open(os.path.join(CACHE, "debian-12-install.log"), "w") as log:
@@ -195,8 +263,9 @@ def check(r, deb, version, work):
     r.check("the installed tavrelon --version answers", result.stdout == f"tavrelon {version}\n",
             f"{result.stdout!r} {result.stderr!r}")
     result = in_chroot(root, ["tavrelon", "--help"], user=True)
-    r.check("its usage names the directory of the settings file, /usr/lib/tavrelon",
-            "program's directory, /usr/lib/tavrelon." in result.stdout, f"{result.stdout[-120:]!r}")
+    r.check("its usage names the settings file to edit, /etc/tavrelon/tavrelon.stt, and the link it is read by",
+            "\n  /etc/tavrelon/tavrelon.stt\n(read through the link /usr/lib/tavrelon/tavrelon.stt)\n"
+            in result.stdout, f"{result.stdout[:700]!r}")
 
     # As the desktop starts it: the Exec line, on the X server, in a session without a bus.
     command = desktop_exec(root)
@@ -212,7 +281,7 @@ def check(r, deb, version, work):
             len(windows) == 1, f"{windows}")
     if len(windows) == 1:
         time.sleep(0.6)
-        caption = files.en_caption(os.path.join(root, "usr/lib/tavrelon/tavrelon.stt"))
+        caption = files.en_caption(os.path.join(root, SETTINGS))
         shown.check_window(r, windows[0], caption, work, os.path.join(CACHE, "debian-12-window.png"))
     # Its namespace's first process ends, and the kernel ends every other one with it.
     for pid in processes_in(root):
@@ -221,11 +290,22 @@ def check(r, deb, version, work):
     gone = harness.wait_for(lambda: not processes_in(root), timeout=5)
     r.check("after the screenshot the program is ended", gone, f"{processes_in(root)}")
 
+    check_upgrades_keep_the_edit(r, root, deb, version, work)
+
+    # Removed, the package leaves its configuration, as every Debian package does; purged,
+    # nothing. apt knows a package whose configuration is left, though it came from a file.
     result = in_chroot(root, ["apt-get", "remove", "-y", "-q", "tavrelon"])
     r.check("apt-get remove tavrelon succeeds", result.returncode == 0, result.stderr.strip()[-300:])
     status = in_chroot(root, ["dpkg-query", "-W", "-f=${Status}", "tavrelon"]).stdout
+    r.check("removed, only its configuration is left", status == "deinstall ok config-files"
+            and os.path.exists(os.path.join(root, SETTINGS)), status)
+    result = in_chroot(root, ["apt-get", "purge", "-y", "-q", "tavrelon"])
+    r.check("apt-get purge tavrelon after the remove succeeds", result.returncode == 0,
+            (result.stdout + result.stderr).strip()[-300:])
+    status = in_chroot(root, ["dpkg-query", "-W", "-f=${Status}", "tavrelon"]).stdout
     r.check("the package is gone, without configuration left", status in ("", "unknown ok not-installed"), status)
     left = [p for p in entries if os.path.lexists(os.path.join(root, p))]
+    left += [p for p in glob.glob(os.path.join(root, "etc/tavrelon*"))]
     r.check("none of its files is left", not left, f"{left}")
     owned = owned_paths(root)
     left_dirs = [d for d in directories if os.path.lexists(os.path.join(root, d)) and d not in owned
@@ -233,10 +313,23 @@ def check(r, deb, version, work):
     r.check("none of its own folders is left", not left_dirs, f"{left_dirs}")
     # What the dependencies' own scripts made goes with them: purged as well, they leave the
     # chroot as it was before the install.
+    # Those that the base system itself recommends (apt recommends ca-certificates) stay
+    # after autoremove, as they would have for any package that brought them in.
     result = in_chroot(root, ["apt-get", "autoremove", "--purge", "-y", "-q"])
     removed = re.search(r"(\d+) to remove", result.stdout)
+    kept = sorted(installed_packages(root) - base_packages)
+    if kept:
+        r.note(f"kept by autoremove, since the base system recommends them: {' '.join(kept)}")
+        result = in_chroot(root, ["apt-get", "purge", "-y", "-q", *kept])
     changed = sorted(snapshot(root) ^ before)
-    r.check(f"purged with the {removed and removed.group(1)} packages it pulled in, it leaves the chroot as it was",
+    # The shadow tools keep a backup of the files a dependency's script added a user or a
+    # group to, and netbase makes /etc/hosts and keeps it when purged: the base system's own.
+    kept_by_base = [p for p in changed if p in KEPT_BY_BASE]
+    if kept_by_base:
+        r.note(f"left by the base system's tools, as for any package that brings those in: {' '.join(kept_by_base)}")
+    changed = [p for p in changed if p not in KEPT_BY_BASE]
+    r.check(f"purged with the {removed and removed.group(1)} packages it pulled in (and {len(kept)} more that the "
+            "base system recommends), it leaves the chroot as it was",
             result.returncode == 0 and not changed, f"{changed[:20]}")
     shutil.rmtree(root, ignore_errors=True)
     r.note(f"({time.monotonic() - started:.0f} s in the chroot)")

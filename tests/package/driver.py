@@ -37,8 +37,9 @@ def main():
     deb = os.path.join(out, f"tavrelon_{version}_amd64.deb")
     zip_path = os.path.join(out, f"tavrelon-{version}-win64.zip")
     setup = os.path.join(out, f"tavrelon-{version}-setup.exe")
+    msi = os.path.join(out, f"tavrelon-{version}-win64.msi")
     stage = os.path.join(ROOT, "build/packaging/windows/Tavrelon")
-    for path in (deb, zip_path, setup):
+    for path in (deb, zip_path, setup, msi):
         if not os.path.exists(path):
             harness.fail_setup(f"{os.path.relpath(path, ROOT)} is missing: run make package")
 
@@ -53,6 +54,7 @@ def main():
     xs.start_server(work, (1024, 768), dpi=96, first=41)
     report.run(debian.check, report, deb, version, work)
     report.run(windows.check, report, setup, stage, version, work)
+    report.run(windows.check_msi, report, msi, stage, version, work)
     return report.summary()
 
 

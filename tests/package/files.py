@@ -13,6 +13,9 @@ import scenarios as sc
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# What every document a user meets first must say first: the untouched panel's shutdown,
+# that it is forced, how to start with another target, and how to replace the target's text.
+FIRST_SURPRISE = ("12 hours", "orced", "Auto=1", "DefTime", "double-click", "End", "Shift+Home")
 
 
 def run(args, **kw):
@@ -49,6 +52,12 @@ def check_deb(r, deb, unpacked, version):
             sorted(os.listdir(private)) == ["digital.ttf", "tavrelon", "tavrelon.stt"], f"{os.listdir(private)}")
     r.check("/usr/bin/tavrelon points at it",
             os.readlink(os.path.join(unpacked, "usr/bin/tavrelon")) == "../lib/tavrelon/tavrelon")
+    conffiles = run(["dpkg-deb", "--info", deb, "conffiles"]).stdout.split()
+    r.check("its settings file is the conffile /etc/tavrelon/tavrelon.stt, linked from beside the program",
+            conffiles == ["/etc/tavrelon/tavrelon.stt"] and os.path.isfile(os.path.join(unpacked, "etc/tavrelon/tavrelon.stt"))
+            and os.readlink(os.path.join(private, "tavrelon.stt")) == "/etc/tavrelon/tavrelon.stt", f"{conffiles}")
+    r.check("it recommends xdg-utils, whose xdg-open the home-page strip runs",
+            field("Recommends") == "xdg-utils", field("Recommends"))
 
     for size in ICON_SIZES:
         path = os.path.join(unpacked, f"usr/share/icons/hicolor/{size}x{size}/apps/tavrelon.png")
@@ -72,6 +81,10 @@ def check_deb(r, deb, unpacked, version):
     r.check("appstreamcli validate --no-net passes (pedantic, too)", result.returncode == 0,
             result.stdout.strip() + result.stderr.strip())
     text = read(metainfo)
+    description = re.search(r"<description>\s*<p>(.*?)</p>", text, re.S)
+    r.check("the metainfo's description says the first surprise first",
+            description is not None and all(part in " ".join(description.group(1).split()) for part in FIRST_SURPRISE),
+            description and description.group(1))
     r.check("the metainfo has the release, the screenshot and the MIT license",
             f'<release version="{version}"' in text and "<screenshot type=\"default\">" in text
             and "<project_license>MIT</project_license>" in text)
@@ -86,6 +99,9 @@ def check_deb(r, deb, unpacked, version):
             result.returncode == 0 and not result.stderr.strip() and not missing,
             result.stderr.strip() + f" missing: {missing}")
     r.check("the page's footer gives the version", f"tavrelon {version}" in rendered)
+    first = rendered.split("\nDESCRIPTION\n", 1)[-1].split("\n\n", 1)[0]
+    r.check("its description says the first surprise first, and names /etc/tavrelon/tavrelon.stt",
+            all(part in " ".join(first.split()) for part in FIRST_SURPRISE + ("/etc/tavrelon/tavrelon.stt",)), first)
 
     copyright_text = read(os.path.join(unpacked, "usr/share/doc/tavrelon/copyright"))
     license_lines = [line.strip() for line in read(os.path.join(ROOT, "LICENSE")).splitlines() if line.strip()]
@@ -104,17 +120,26 @@ def check_command_line(r, program, version):
     r.check("--version prints the version and exits 0",
             (result.returncode, result.stdout, result.stderr) == (0, f"tavrelon {version}\n", ""),
             f"{result.returncode} {result.stdout!r} {result.stderr!r}")
-    result = run_it("--help")
-    r.check("--help prints the usage and exits 0",
-            result.returncode == 0 and result.stdout.startswith("Usage: tavrelon") and not result.stderr,
+    for option in ("--help", "-h"):
+        result = run_it(option)
+        r.check(f"{option} prints the usage and exits 0",
+                result.returncode == 0 and result.stdout.startswith("Usage: tavrelon") and not result.stderr,
+                f"{result.returncode} {result.stderr!r}")
+    opening = result.stdout.split("\n\n")[1] if result.stdout.count("\n\n") else ""
+    r.check("the usage says first that an untouched panel shuts down, forced, after 12 hours, and how to change it",
+            all(part in opening for part in FIRST_SURPRISE[:4] + ("tavrelon.stt",)), opening)
+    # One rule, in any order: an option stands alone, else a one-line hint and exit code 2.
+    for args in (["--bogus"], ["--help", "extra"], ["extra", "--help"], ["--version", "--help"]):
+        result = run_it(*args)
+        r.check(f"tavrelon {' '.join(args)} is a misuse: a one-line hint on the error stream, exit code 2",
+                result.returncode == 2 and not result.stdout and result.stderr.count("\n") == 1
+                and "tavrelon --help" in result.stderr, f"{result.returncode} {result.stdout!r} {result.stderr!r}")
+    with open("/dev/full", "w") as full:
+        result = subprocess.run([program, "--help"], env=env, timeout=10, stdout=full, stderr=subprocess.PIPE,
+                                text=True)
+    r.check("--help that cannot be written (a full disk) exits 1 and says why",
+            result.returncode == 1 and "No space left on device" in result.stderr,
             f"{result.returncode} {result.stderr!r}")
-    r.check("the usage tells of the forced shutdown and of the settings file",
-            "forces a shutdown" in result.stdout and "tavrelon.stt" in result.stdout)
-    result = run_it("--bogus")
-    r.check("an unknown option prints the usage on the error stream and exits 2",
-            result.returncode == 2 and not result.stdout and "Usage: tavrelon" in result.stderr,
-            f"{result.returncode} {result.stdout!r} {result.stderr[:80]!r}")
-
 
 def group_icon_sizes(exe):
     """The picture sizes of the exe's icon, as the resource compiler reads them back."""
@@ -142,8 +167,11 @@ def check_windows(r, zip_path, setup, stage, version):
         r.check("its license is LICENSE, with Windows line ends",
                 license_text == read(os.path.join(ROOT, "LICENSE")).replace("\n", "\r\n"))
         readme = z.read("Tavrelon/README.txt").decode() if "Tavrelon/README.txt" in names else ""
-        r.check("its read-me names the version, the forced shutdown and the license",
-                version in readme and "FORCED shutdown" in readme and "MIT license" in readme)
+        text = readme.replace("\r\n", "\n")
+        opening = text.split("\n\n")[1] if "\n\n" in text else ""
+        r.check("its read-me names the version and the license, and says first that an untouched panel shuts down, "
+                "forced, after 12 hours, and how to change it", version in readme and "MIT license" in readme
+                and all(part.lower() in " ".join(opening.lower().split()) for part in FIRST_SURPRISE), opening)
     exe_path = os.path.join(stage, "tavrelon.exe")
     sizes = group_icon_sizes(exe_path)
     r.check("the exe's icon has 16, 32, 48 and 256-pixel pictures", sizes == [16, 32, 48, 256], f"{sizes}")
@@ -153,9 +181,13 @@ def check_windows(r, zip_path, setup, stage, version):
             and "The Tavrelon developers" in values.get("LegalCopyright", "")
             and "MIT" in values.get("LegalCopyright", ""), f"{values}")
     setup_values = version_values(setup)
-    r.check("the installer's own version resource gives the version and the license",
-            setup_values.get("ProductVersion") == version and "MIT" in setup_values.get("LegalCopyright", ""),
-            f"{setup_values}")
+    r.check("the installer's own version resource gives the version and the license, and calls it the setup",
+            setup_values.get("ProductVersion") == version and "MIT" in setup_values.get("LegalCopyright", "")
+            and setup_values.get("FileDescription") == f"Tavrelon {version} setup", f"{setup_values}")
+    uninstaller_values = version_values(os.path.join(stage, "uninstall.exe"))
+    r.check("the uninstaller's version resource calls it the uninstaller",
+            uninstaller_values.get("FileDescription") == f"Tavrelon {version} uninstaller"
+            and uninstaller_values.get("FileVersion") == version, f"{uninstaller_values}")
 
 
 def en_caption(settings_file):

@@ -29,7 +29,7 @@ REAL_SYSTEM_BUS = ("/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_sock
 class LinuxDriver(driver_base.Driver):
     name = "linux"
     program = "tavrelon"
-    icon_sizes = [(32, 32)]
+    icon_sizes = [(16, 16), (32, 32), (48, 48), (64, 64)]
     survives_shutdown = True
 
     def __init__(self, build, work, screenshot=None):
