@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
-#include "platform/x11/large_paste.h"
+#include "platform/x11/paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
 #include "platform/x11/x_window.h"
@@ -42,7 +42,7 @@ Display* display() {
     if (!compose_set) setenv("XCOMPOSEFILE", "/dev/null", 0);
     fl_open_display();
     if (!compose_set) unsetenv("XCOMPOSEFILE");
-    read_large_pastes_ourselves();
+    read_pastes_ourselves();
   }
   return fl_display;
 }

@@ -350,17 +350,20 @@ def move_window(window, x, y):
 # --- The clipboard ------------------------------------------------------------------------
 
 class Clipboard:
-    """Holds a text on the X clipboard while the block runs (xclip serves it, however long)."""
+    """Holds a text on the X clipboard while the block runs (xclip serves it, however long):
+    a str as UTF-8, or bytes as they are, of the X type `kind` (xclip's own choice if None)."""
 
-    def __init__(self, work, text):
+    def __init__(self, work, text, kind=None):
         self.path = os.path.join(work, "clipboard.txt")
-        with open(self.path, "w") as f:
-            f.write(text)
+        self.kind = kind
+        with open(self.path, "wb") as f:
+            f.write(text.encode() if isinstance(text, str) else text)
 
     def __enter__(self):
-        self._owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", self.path],
+        typed = ["-t", self.kind] if self.kind else []
+        self._owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", *typed, "-i", self.path],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        harness.wait_for(lambda: clipboard_text(timeout=1) is not None, timeout=3)
+        harness.wait_for(lambda: clipboard_text(timeout=1, kind=self.kind) is not None, timeout=3)
         return self
 
     def __exit__(self, *exc):
@@ -393,10 +396,13 @@ class Placeholder:
         self._owner.wait()
 
 
-def clipboard_text(timeout=10):
-    """What the clipboard's owner hands over, or None when nobody owns it."""
+def clipboard_text(timeout=10, kind=None):
+    """What the clipboard's owner hands over (as the X type `kind`, if given), or None when
+    nobody owns it."""
+    typed = ["-t", kind] if kind else []
     try:
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=timeout)
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", *typed], capture_output=True,
+                                timeout=timeout)
     except subprocess.TimeoutExpired:
         return None
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None

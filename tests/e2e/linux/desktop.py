@@ -1,4 +1,5 @@
-"""Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): the caption
+"""Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): pastes of
+every type of text (also on the program built with the sanitizers), the caption
 in the properties that window lists read, the desktop's scale (Xft.dpi), and the clock in a
 locale whose own time format is no time a user can type, and in a time locale apart from the
 system's.
@@ -6,6 +7,7 @@ system's.
 
 import calendar
 import os
+import shutil
 import signal
 import subprocess
 import threading
@@ -292,7 +294,68 @@ def a_click_the_window_manager_holds_back(d, r):
     d.stop_all()
 
 
+# --- Pastes of every type of text ----------------------------------------------------------
+
+# Compound text: Latin-1 as it is, other character sets behind escapes: GB2312's 时 (its two
+# bytes in the right half), then back to Latin-1.
+COMPOUND_SHI = b"\x1b$)A\xca\xb1\x1b-A"
+# By X type: a unit of bytes and the text it stands for. Ten bytes each: a text in one piece.
+PASTE_UNITS = {
+    "STRING": (b"caf\xe9 12:00", "caf\u00e9 12:00"),
+    "UTF8_STRING": ("\u65f612:00\u00e9".encode(), "\u65f612:00\u00e9"),
+    "COMPOUND_TEXT": (COMPOUND_SHI + b"\xe9", "\u65f6\u00e9"),
+    # An owner that answers TEXT with TEXT itself: compound text, whose first set is Latin-1.
+    "TEXT": (COMPOUND_SHI + b"\xe9", "\u65f6\u00e9"),
+}
+MEGABYTE = 1 << 20  # over what the X server takes in one request: the owner hands it over in pieces
+
+
+def sanitized_program(d):
+    """A folder with the Linux program built with the sanitizers, and its files."""
+    build = os.path.join(os.path.dirname(d.build), "linux-sanitize")
+    folder = os.path.join(d.work, "sanitized")
+    os.makedirs(folder)
+    for name, source in ((d.program, build), ("digital.ttf", d.build), ("tavrelon.stt", d.build)):
+        shutil.copyfile(os.path.join(source, name), os.path.join(folder, name))
+        os.chmod(os.path.join(folder, name), 0o755 if name == d.program else 0o644)
+    os.chmod(folder, 0o755)
+    return folder
+
+
+def paste_typed(d, app, kind, data):
+    """Pastes the bytes as the X type given into Text1, once it shows something else: what
+    Text1 holds then, once its look has changed with the paste."""
+    sc.type_target(app, "-")
+    before = app.shot(d, "paste-a")
+    with xs.Clipboard(d.work, data, kind):
+        app.click(sc.TEXT1)
+        xs.key("End", "shift+Home", "ctrl+v")
+        harness.wait_for(lambda: sc.differs(before, app.shot(d, "paste-b"), sc.TEXT1_BOX), timeout=20, step=0.3)
+    return d.text1(app)
+
+
+def pastes_of_every_type(d, r):
+    """Pastes of STRING, UTF8_STRING, COMPOUND_TEXT and TEXT, of 10 bytes and of 1 MB, each
+    taken whole and converted by its type, also by the program built with the sanitizers"""
+    d.begin()
+    programs = [("", None, {}),
+                ("sanitizers: ", sanitized_program(d), {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": ""})]
+    for label, directory, env in programs:
+        app = sc.start(d, directory=directory, env=env)
+        for kind, (unit, text) in PASTE_UNITS.items():
+            for size, repeat in (("10 bytes", 1), ("1 MB", -(-MEGABYTE // len(unit)))):
+                got = paste_typed(d, app, kind, unit * repeat)
+                want = text * repeat
+                r.check(f"{label}{kind} of {size}: Text1 holds the text, converted", got == want,
+                        f"{len(got or '')} characters, {len(want)} wanted; it begins {(got or '')[:24]!r}")
+        r.check(f"{label}the program still runs", app.alive())
+        said = d.output_of(app)
+        r.check(f"{label}no sanitizer report", "Sanitizer" not in said and "runtime error" not in said, said[-600:])
+        d.stop_all()
+
+
 SCENARIOS = [
+    pastes_of_every_type,
     a_click_the_window_manager_holds_back,
     caption_for_window_lists,
     the_desktops_scale,
