@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/message_text.h"
+#include "platform/x11/label_text.h"
 
 namespace platform {
 
@@ -18,7 +20,7 @@ void show_message(Hwnd owner, const std::string& caption, const std::string& tex
   std::fflush(stderr);
   fl_message_hotspot(0);
   fl_message_title(caption.c_str());
-  fl_alert("%s", text.c_str());
+  fl_alert("%s", x11::drawn_as_written(message_as_shown(text)).c_str());
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/label_text.h"
 #include "platform/x11/paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
@@ -271,7 +272,7 @@ std::string X11Window::text(int control) {
 }
 
 void X11Window::tooltip_changed(int control) {
-  const std::string& tip = state_.controls[control].tooltip;
+  const std::string tip = drawn_as_written(state_.controls[control].tooltip);
   const auto input = text_boxes_.find(control);
   if (input != text_boxes_.end()) {
     input->second->copy_tooltip(tip.empty() ? nullptr : tip.c_str());

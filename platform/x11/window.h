@@ -92,7 +92,7 @@ class X11Window final : public NativeWindow {
   std::unique_ptr<Surface> surface_;
   std::map<int, std::unique_ptr<PictureBoxWidget>> boxes_;
   std::map<int, std::unique_ptr<TextBoxWidget>> text_boxes_;
-  std::map<int, std::string> tooltips_;  // windowless controls; FLTK keeps the pointers
+  std::map<int, std::string> tooltips_;  // windowless controls, as FLTK draws them; it keeps the pointers
   std::map<int, Rect> drawn_images_;     // where each image was last shown
   std::unique_ptr<FrameQueue> frames_;
   Timers timers_;

@@ -1,5 +1,6 @@
 """Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): pastes of
-every type of text (also on the program built with the sanitizers), the caption
+every type of text (also on the program built with the sanitizers), texts that hold the
+toolkit's marks, the caption
 in the properties that window lists read, the desktop's scale (Xft.dpi), and the clock in a
 locale whose own time format is no time a user can type, and in a time locale apart from the
 system's.
@@ -354,8 +355,53 @@ def pastes_of_every_type(d, r):
         d.stop_all()
 
 
+# --- Texts with the toolkit's marks ------------------------------------------------------------
+
+# Settings whose tool tips and caption hold "@", which the toolkit reads as the start of a
+# symbol's name (leaving out all that follows), and "&", its mark of a shortcut. Two sets,
+# alike but for the order of letters after the marks: drawn whole, their tips look apart.
+MARKED_TEXTS = [{"sh1": "Shut down now @ once & for all", "sh6": "Target @ alice & bob", "sh5": "Tavrelon @ home & work"},
+                {"sh1": "Shut down now @ once & for lal", "sh6": "Target @ alice & obb", "sh5": "Tavrelon @ home & wrok"}]
+
+
+def tip_pixels(d, app, point):
+    """The pixels of the one tool tip that resting on a point brings up, once they have
+    stopped changing; None when no one tip comes up."""
+    _, boxes = sc.tip_over(app, point, point)
+    if len(boxes) != 1:
+        return None
+    x, y = app.origin()
+    left, top, right, bottom = boxes[0]
+    last = None
+
+    def settled():
+        nonlocal last
+        shot = xs.screenshot(os.path.join(d.work, "tip.png"))
+        pixels, last = last, shot.crop((x + left, y + top, x + right, y + bottom)).tobytes()
+        return pixels == last
+    return last if harness.wait_for(settled, timeout=3, step=0.2) else None
+
+
+def texts_with_the_toolkits_marks(d, r):
+    """Tool tips and the caption with "@" and "&" from the settings file: shown whole"""
+    tips = []
+    for i, texts in enumerate(MARKED_TEXTS):
+        settings = "[En]\r\n" + "".join(f"{key}={value}\r\n" for key, value in texts.items())
+        app = sc.start(d, directory=d.program_directory(f"marked-{i}", settings=settings.encode("cp1252")))
+        r.check(f"the caption {texts['sh5']!r} whole", app.caption() == texts["sh5"], f"{app.caption()!r}")
+        tips.append({control: tip_pixels(d, app, point) for control, point in (("Image3", sc.IMAGE3_SHUT_DOWN),
+                                                                               ("Text1", sc.TEXT1))})
+        d.stop_all()
+    for control, key in (("Image3", "sh1"), ("Text1", "sh6")):
+        shown = [t[control] for t in tips]
+        r.check(f"{control}'s tip shows", all(shown))
+        r.check(f"{control}'s tip is drawn past its @: {MARKED_TEXTS[0][key]!r} and {MARKED_TEXTS[1][key]!r} look apart",
+                all(shown) and shown[0] != shown[1])
+
+
 SCENARIOS = [
     pastes_of_every_type,
+    texts_with_the_toolkits_marks,
     a_click_the_window_manager_holds_back,
     caption_for_window_lists,
     the_desktops_scale,
