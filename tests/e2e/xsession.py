@@ -12,6 +12,7 @@ import ctypes.util
 import os
 import re
 import select
+import struct
 import subprocess
 import time
 
@@ -511,6 +512,51 @@ def property_as_read(window, name, locale):
                          env=dict(os.environ, LC_ALL=locale)).stdout.strip()
     found = re.match(rf"{re.escape(name)}\((\w+)\) = \"(.*)\"$", out, re.S)
     return (found.group(1), found.group(2)) if found else None
+
+
+_xlib.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+_xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+_xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+STRUCTURE_NOTIFY_MASK = 1 << 17
+
+
+class XSettingsManager:
+    """The screen's XSETTINGS manager while the block runs, as a desktop's settings daemon
+    is: it publishes the integer settings given ({name: value}) and announces itself to the
+    programs that run; when the block ends, its window and its ownership go."""
+
+    def __init__(self, settings):
+        body = b""
+        for name, value in settings.items():
+            raw = name.encode()
+            body += struct.pack("<BxH", 0, len(raw)) + raw + b"\0" * (-len(raw) % 4) + struct.pack("<Ii", 0, value)
+        self.data = struct.pack("<B3xII", 0, 1, len(settings)) + body
+
+    def __enter__(self):
+        self._display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self._display:
+            raise RuntimeError("cannot open the display")
+        d = self._display
+        root = _xlib.XDefaultRootWindow(d)
+        window = _xlib.XCreateSimpleWindow(d, root, -10, -10, 1, 1, 0, 0, 0)
+        settings = _xlib.XInternAtom(d, b"_XSETTINGS_SETTINGS", 0)
+        _xlib.XChangeProperty(d, window, settings, settings, 8, 0, self.data, len(self.data))
+        selection = _xlib.XInternAtom(d, b"_XSETTINGS_S0", 0)
+        _xlib.XSetSelectionOwner(d, selection, window, 0)
+        event = _XClientMessageEvent()
+        event.type = CLIENT_MESSAGE
+        event.window = root
+        event.message_type = _xlib.XInternAtom(d, b"MANAGER", 0)
+        event.format = 32
+        event.data[0], event.data[1], event.data[2] = 0, selection, window
+        _xlib.XSendEvent(d, root, 0, STRUCTURE_NOTIFY_MASK, ctypes.byref(event))
+        _xlib.XSync(d, 0)
+        if _xlib.XGetSelectionOwner(d, selection) != window:
+            raise RuntimeError("another XSETTINGS manager runs")
+        return self
+
+    def __exit__(self, *exc):
+        _xlib.XCloseDisplay(self._display)
 
 
 def tip_windows():

@@ -1,6 +1,6 @@
 """Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): pastes of
 every type of text (also on the program built with the sanitizers), texts that hold the
-toolkit's marks, the caption
+toolkit's marks, the desktop's double-click time, the caption
 in the properties that window lists read, the desktop's scale (Xft.dpi), and the clock in a
 locale whose own time format is no time a user can type, and in a time locale apart from the
 system's.
@@ -399,9 +399,32 @@ def texts_with_the_toolkits_marks(d, r):
                 all(shown) and shown[0] != shown[1])
 
 
+# --- The desktop's double-click time -----------------------------------------------------------
+
+def the_desktops_double_click_time(d, r):
+    """The desktop's double-click time (XSETTINGS): two presses 1.5 s apart pair within 3 s, and
+    the program follows the desktop's settings as their manager comes and goes"""
+    d.begin()
+    longer = {"Net/DoubleClickTime": 3000}
+    with xs.XSettingsManager(longer):
+        app = sc.start(d)
+        rows = sc.rows_of_two_clicks(d, app, 1.5)
+        r.check("within a time of 3 s: two presses 1.5 s apart are a double-click", rows == sc.PAIRED,
+                f"rows {rows}")
+    # The pointer in the upper row: the two clicks below move it down and back, a double-click
+    # down only. Each pair comes well after the last press, whatever the time.
+    rows = sc.rows_of_two_clicks(d, app, 1.5, quiet=3.5)
+    r.check("the manager gone: Windows' 500 ms again, two clicks", rows == ["upper", "lower", "upper"], f"rows {rows}")
+    with xs.XSettingsManager(longer):
+        rows = sc.rows_of_two_clicks(d, app, 1.5, quiet=3.5)
+        r.check("a new manager's 3 s: a double-click again", rows == ["upper", "lower", "lower"], f"rows {rows}")
+    d.stop_all()
+
+
 SCENARIOS = [
     pastes_of_every_type,
     texts_with_the_toolkits_marks,
+    the_desktops_double_click_time,
     a_click_the_window_manager_holds_back,
     caption_for_window_lists,
     the_desktops_scale,
