@@ -49,14 +49,18 @@ void read_settings() {
 
 int on_event(void* native, void*) {
   const XEvent& event = *static_cast<const XEvent*>(native);
-  const bool changed = event.type == PropertyNotify && event.xproperty.window == g_desktop.owner &&
-                       g_desktop.owner != None && event.xproperty.atom == g_desktop.settings;
-  const bool gone =
-      event.type == DestroyNotify && event.xdestroywindow.window == g_desktop.owner && g_desktop.owner != None;
-  const bool new_manager = event.type == ClientMessage && event.xclient.message_type == g_desktop.manager &&
-                           static_cast<Atom>(event.xclient.data.l[1]) == g_desktop.selection;
-  if (changed || gone || new_manager) read_settings();
-  return 0;  // the toolkit sees every event as before
+  if (event.type == ClientMessage && event.xclient.message_type == g_desktop.manager &&
+      static_cast<Atom>(event.xclient.data.l[1]) == g_desktop.selection) {
+    read_settings();
+    return 1;
+  }
+  // The manager's window is none of the toolkit's, and its end would have the toolkit
+  // probe its input method again: every event of it is ours.
+  if (g_desktop.owner == None || event.xany.window != g_desktop.owner) return 0;
+  if ((event.type == PropertyNotify && event.xproperty.atom == g_desktop.settings) || event.type == DestroyNotify) {
+    read_settings();
+  }
+  return 1;
 }
 
 }  // namespace
