@@ -1,5 +1,5 @@
 # The README's two commands are `make run` and `make test`; both install what is missing.
-.PHONY: all build build-headless build-sanitize build-windows build-linux run test test-headless test-sanitize test-reader test-windows test-linux format clean fuzz
+.PHONY: all build build-headless build-sanitize build-windows build-linux build-linux-sanitize run test test-headless test-sanitize test-reader test-windows test-linux format clean fuzz
 
 # The end-to-end scripts; a missing one stops `make test` before anything runs, with a message.
 E2E := tests/e2e/windows/run.sh tests/e2e/linux/run.sh
@@ -28,6 +28,12 @@ build-linux:
 	cmake --preset linux
 	cmake --build --preset linux
 
+# The Linux program with the sanitizers, which the end-to-end pastes also run on.
+build-linux-sanitize:
+	scripts/install-deps.sh base linux
+	cmake --preset linux-sanitize
+	cmake --build --preset linux-sanitize
+
 test: $(E2E) test-headless test-sanitize test-reader test-windows test-linux
 
 $(E2E):
@@ -50,7 +56,7 @@ test-windows: tests/e2e/windows/run.sh build-windows build-headless
 	tests/e2e/windows/run.sh
 
 # Under openbox, then under xfwm4, fluxbox and i3 (the `desktops` group).
-test-linux: tests/e2e/linux/run.sh build-linux build-headless
+test-linux: tests/e2e/linux/run.sh build-linux build-linux-sanitize build-headless
 	scripts/install-deps.sh desktops
 	tests/e2e/linux/run.sh
 

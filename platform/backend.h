@@ -63,9 +63,9 @@ std::string last_error_text();
 
 // --- Messages to the user ------------------------------------------------------------
 
-// Shows a modal message owned by the window, with the caption and the text, and returns
-// when the user has dismissed it. A backend without a console of its own for errors
-// (Linux) also writes the text on stderr.
+// Shows a modal message owned by the window, with the caption and as much of the text as a
+// window holds (message_text.h), and returns when the user has dismissed it. A backend
+// without a console of its own for errors (Linux) also writes the whole text on stderr.
 void show_message(Hwnd owner, const std::string& caption, const std::string& text);
 // Where a shutdown request that ExitWindowsEx accepted fails later (logind answers after
 // the call), the backend reports the reason through this, on the user-interface thread.

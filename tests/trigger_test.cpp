@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "platform/message_text.h"
 #include "shutdown/trigger.h"
 #include "support/program_test.h"
 #include "timing/elapsed_format.h"
@@ -236,6 +237,17 @@ TEST_F(FailureReportTest, ARefusedRequestShowsOneMessageWithTheReasonAndASuccess
   headless::click(main_window(), "Image3");
   EXPECT_TRUE(headless::powered_off());
   EXPECT_TRUE(headless::messages().empty());
+}
+
+TEST_F(FailureReportTest, ARefusalOfAnyLengthShowsWhatAWindowHolds) {
+  headless::set_token_openable(false);
+  const std::string reason(300'000, 'x');
+  headless::set_refusal(reason);
+  start();
+  headless::click(main_window(), "Image3");
+  ASSERT_EQ(headless::messages().size(), 1u);
+  EXPECT_EQ(headless::messages().front(), platform::message_as_shown("The computer was not shut down: " + reason));
+  EXPECT_LT(headless::messages().front().size(), 3000u);
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ void set_app_path(std::string path);
 void put_file(const std::string& path, std::string bytes);
 // Whether the process may open its own token.
 void set_token_openable(bool openable);
+// The system's words for a refused shutdown request.
+void set_refusal(std::string reason);
 
 // Every request to the operating system, e.g. "SetWindowPos(1001,-1,0,0,0,0,3)".
 const std::vector<std::string>& calls();

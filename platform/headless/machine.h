@@ -92,6 +92,7 @@ struct Machine {
   std::string app_path = "C:\\Tavrelon";
   std::map<std::string, std::string> files;  // by lower-case path
   bool token_openable = true;
+  std::string refusal = "A required privilege is not held by the client.";  // the system's words
   std::vector<std::string> calls;
   bool recording = true;
   bool powered_off = false;

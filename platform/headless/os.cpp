@@ -9,6 +9,7 @@
 #include "platform/common/token_table.h"
 #include "platform/form_rules.h"
 #include "platform/headless/machine.h"
+#include "platform/message_text.h"
 #include "platform/posix/code_page.h"
 
 namespace platform {
@@ -123,7 +124,7 @@ std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wpara
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
   record("ExitWindowsEx", flags, reserved);
   if (!machine().tokens.shutdown_enabled() || (flags & EWX_SHUTDOWN) == 0) {
-    machine().last_error = "A required privilege is not held by the client.";
+    machine().last_error = machine().refusal;
     return false;
   }
   // A forced shutdown closes every program at once, this one among them.
@@ -134,8 +135,10 @@ bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) {
 std::string last_error_text() { return machine().last_error; }
 
 void show_message(Hwnd owner, const std::string& caption, const std::string& text) {
-  record("MessageBox", owner, caption, text);
-  machine().messages.push_back(text);
+  // The machine shows what every backend shows of the text.
+  const std::string shown = message_as_shown(text);
+  record("MessageBox", owner, caption, shown);
+  machine().messages.push_back(shown);
 }
 
 void on_late_request_failure(std::function<void(const std::string& reason)> report) { (void)report; }

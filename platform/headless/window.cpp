@@ -223,6 +223,7 @@ void set_desktop_dpi_setting(std::string_view setting) {
 void set_app_path(std::string path) { g_machine.app_path = std::move(path); }
 void put_file(const std::string& path, std::string bytes) { g_machine.files[lower(path)] = std::move(bytes); }
 void set_token_openable(bool openable) { g_machine.token_openable = openable; }
+void set_refusal(std::string reason) { g_machine.refusal = std::move(reason); }
 
 const std::vector<std::string>& calls() { return g_machine.calls; }
 

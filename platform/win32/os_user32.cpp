@@ -3,6 +3,7 @@
 #include "platform/win32/system_api.h"
 
 #include "platform/backend.h"
+#include "platform/message_text.h"
 #include "platform/win32/native_handles.h"
 #include "platform/win32/picture_box.h"
 #include "platform/win32/utf16.h"
@@ -53,7 +54,8 @@ std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wpara
 bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reserved) { return ::ExitWindowsEx(flags, reserved) != FALSE; }
 
 void show_message(Hwnd owner, const std::string& caption, const std::string& text) {
-  ::MessageBoxW(win32::to_hwnd(owner), win32::utf16(text).c_str(), win32::utf16(caption).c_str(), MB_OK | MB_ICONERROR);
+  ::MessageBoxW(win32::to_hwnd(owner), win32::utf16(message_as_shown(text)).c_str(), win32::utf16(caption).c_str(),
+                MB_OK | MB_ICONERROR);
 }
 
 // The system answers a shutdown request at once, so nothing fails later.

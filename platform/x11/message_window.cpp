@@ -12,6 +12,7 @@
 #include "platform/form_rules.h"
 #include "platform/types.h"
 #include "platform/x11/backend.h"
+#include "platform/x11/label_text.h"
 
 namespace platform::x11 {
 
@@ -67,9 +68,10 @@ void run_message_window(::Window owner, const std::string& caption, const std::s
   const int s = magnification();
   const Fl_Fontsize size = static_cast<Fl_Fontsize>(FL_NORMAL_SIZE * s);
   fl_font(FL_HELVETICA, size);
+  const std::string label = drawn_as_written(text);
   int text_w = 0;
   int text_h = 0;
-  fl_measure(text.c_str(), text_w, text_h, 0);
+  fl_measure(label.c_str(), text_w, text_h);
   text_w = std::max(text_w, kMinTextWidth * s);
   text_h = std::max(text_h, kIcon * s - 2 * kMargin * s);
   const int width = (kMargin + kIcon + kMargin) * s + text_w + kMargin * s;
@@ -86,7 +88,7 @@ void run_message_window(::Window owner, const std::string& caption, const std::s
   icon.labelsize(static_cast<Fl_Fontsize>(kIconFont * s));
   icon.labelcolor(FL_BLUE);
   Fl_Box message((kMargin + kIcon + kMargin) * s, kMargin * s, text_w, std::max(kIcon * s, text_h));
-  message.copy_label(text.c_str());
+  message.copy_label(label.c_str());
   message.labelsize(size);
   message.align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   Fl_Return_Button close(width - (kMargin + kButtonWidth) * s, height - (kMargin + kButtonHeight) * s, kButtonWidth * s,

@@ -13,10 +13,12 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/desktop_settings.h"
 #include "platform/x11/first_place.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/keep_above.h"
-#include "platform/x11/large_paste.h"
+#include "platform/x11/label_text.h"
+#include "platform/x11/paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
 #include "platform/x11/window_move.h"
@@ -46,7 +48,8 @@ Display* display() {
     if (!compose_set) setenv("XCOMPOSEFILE", "/dev/null", 0);
     fl_open_display();
     if (!compose_set) unsetenv("XCOMPOSEFILE");
-    read_large_pastes_ourselves();
+    read_pastes_ourselves();
+    follow_desktop_settings();
     answer_take_focus();
     watch_presses_for_moves();
     watch_windows_kept_above();
@@ -70,7 +73,10 @@ Surface::Surface(X11Window& owner, int width, int height) : Fl_Window(width, hei
 int Surface::handle(int event) {
   switch (event) {
     case FL_PUSH:
-      if (Fl_Window::handle(event) != 0) return 1;  // a picture box or the text box
+      if (Fl_Window::handle(event) != 0) {
+        pairing_.break_off();  // a press on a window of its own, a picture box or the text box
+        return 1;
+      }
       return on_press();
     case FL_RELEASE:
       if (pressed_) return on_release();
@@ -99,9 +105,9 @@ int Surface::on_press() {
   const int button = Fl::event_button();
   set_last_pressed_button(button);
   const int hit = owner_.hit_at(Fl::event_x(), Fl::event_y());
-  // Every second press in quick succession is the double-click, as the system counts them:
-  // of the bare surface or of the control under it, whose click came with the first press.
-  if (button == FL_LEFT_MOUSE && Fl::event_clicks() % 2 == 1) {
+  // The second press of a pair, by the desktop's time and distance, is the double-click: of
+  // the bare surface or of the control under it, whose click came with the first press.
+  if (is_second_press(button)) {
     pressed_ = -1;
     platform::raise(state, hit, Event::DblClick);
     return 1;
@@ -110,6 +116,15 @@ int Surface::on_press() {
   if (hit >= 0) return 1;  // an image or a label takes the press; it clicks on release
   platform::raise(state, -1, Event::MouseDown);
   return 1;
+}
+
+bool Surface::is_second_press(int button) {
+  if (button != FL_LEFT_MOUSE) {
+    pairing_.break_off();
+    return false;
+  }
+  return pairing_.is_double_click(static_cast<std::uint32_t>(fl_event_time), Fl::event_x_root(), Fl::event_y_root(),
+                                  double_click_rule());
 }
 
 int Surface::on_release() {
@@ -280,7 +295,7 @@ std::string X11Window::text(int control) {
 }
 
 void X11Window::tooltip_changed(int control) {
-  const std::string& tip = state_.controls[control].tooltip;
+  const std::string tip = drawn_as_written(state_.controls[control].tooltip);
   const auto input = text_boxes_.find(control);
   if (input != text_boxes_.end()) {
     input->second->copy_tooltip(tip.empty() ? nullptr : tip.c_str());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/form_rules.h"
+#include "platform/linux/double_click.h"
 #include "platform/linux/region.h"
 #include "platform/window_state.h"
 #include "platform/x11/frame_queue.h"
@@ -34,9 +35,11 @@ class Surface final : public Fl_Window {
 
  private:
   int on_press();
+  bool is_second_press(int button);
   int on_release();
   void on_move();
   X11Window& owner_;
+  linux_desktop::ClickPairing pairing_;
   std::optional<int> pressed_;  // the image or label under the press, -1 for the background
   int tip_control_ = -2;
 };
@@ -92,7 +95,7 @@ class X11Window final : public NativeWindow {
   std::unique_ptr<Surface> surface_;
   std::map<int, std::unique_ptr<PictureBoxWidget>> boxes_;
   std::map<int, std::unique_ptr<TextBoxWidget>> text_boxes_;
-  std::map<int, std::string> tooltips_;  // windowless controls; FLTK keeps the pointers
+  std::map<int, std::string> tooltips_;  // windowless controls, as FLTK draws them; it keeps the pointers
   std::map<int, Rect> drawn_images_;     // where each image was last shown
   std::unique_ptr<FrameQueue> frames_;
   Timers timers_;

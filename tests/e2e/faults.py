@@ -133,9 +133,10 @@ def message_lines(d, app):
     return [line for line in d.output_of(app).splitlines() if "The computer was not shut down" in line]
 
 
-def expect_message(d, r, app, reasons, label, before):
+def expect_message(d, r, app, reasons, label, before, shown=None):
     """One message for one failed request: its window, owned by the program's and with its
-    caption, and the reason (one of `reasons`) on stderr. Dismissed, as the user would."""
+    caption, and the reason (one of `reasons`) on stderr. Dismissed, as the user would;
+    `shown`, a list, gets what the window showed first."""
     found = harness.wait_for(lambda: d.alerts(app), timeout=5)
     r.check(f"{label}: one message window, owned by the main window", len(found or []) == 1, f"{found}")
     harness.wait_for(lambda: len(message_lines(d, app)) > before, timeout=2)
@@ -148,6 +149,8 @@ def expect_message(d, r, app, reasons, label, before):
         if len(lines) == 1:
             text = lines[0].split("tavrelon: ", 1)[-1]
             r.check(f"{label}: the window shows what stderr says", d.message_shows(window, app.caption(), text))
+        if shown is not None:
+            shown.append(d.message_pixels(window))
         xs.close_request(window)
     r.check(f"{label}: the message goes when it is closed", harness.wait_for(lambda: not d.alerts(app), timeout=3))
     # The user moves on: off Image3, whose tool tip would come up over the read-outs.
@@ -193,6 +196,46 @@ def logind_answers_no(answer, outcome, reasons):
 logind_refuses = logind_answers_no("refuse", "refused", ["org.freedesktop.DBus.Error.AccessDenied: Access denied"])
 logind_errs = logind_answers_no("err", "failed",
                                 ["org.freedesktop.DBus.Error.Failed: The stand-in could not power off"])
+
+
+# Two refusals alike but for a letter after the "@", which the toolkit would read as the start
+# of a symbol's name and leave out with all that follows it: then their windows would look alike.
+ADDRESS_REFUSALS = ("Access denied for alice@example.com & bob by policy",
+                    "Access denied for alice@example.com & bob by pilocy")
+
+
+def logind_refuses_naming_an_address(d, r, app):
+    shown = []
+    for message in ADDRESS_REFUSALS:
+        said = len(message_lines(d, app))
+        d.logind_answers("refuse", message)
+        app.click(sc.IMAGE3_SHUT_DOWN)
+        expect_message(d, r, app, [message], f"refused: {message!r}", said, shown)
+    r.check("the text after the @ is drawn: the two messages look apart", len(shown) == 2 and shown[0] != shown[1])
+    d.logind_answers("yes")
+
+
+def logind_refuses_at_length(d, r, app):
+    """A refusal of 350 kB: one message window that fits on the screen, the whole on stderr."""
+    message = " ".join(["denied"] * 50_000)
+    said = len(message_lines(d, app))
+    d.logind_answers("refuse", message)
+    app.click(sc.IMAGE3_SHUT_DOWN)
+    found = harness.wait_for(lambda: d.alerts(app) if app.alive() else "ended", timeout=10)
+    r.check("350 kB: the program lives on", app.alive())
+    found = found if isinstance(found, list) else []
+    r.check("350 kB: one message window", len(found) == 1, f"{found}")
+    width, height = xs.screen_size()
+    for window in found:
+        g = xs.geometry(window)
+        r.check("350 kB: the message window fits on the screen", g["width"] <= width and g["height"] <= height,
+                f"{g['width']} x {g['height']}")
+        xs.close_request(window)
+    lines = message_lines(d, app)[said:]
+    r.check("350 kB: stderr holds the whole message", len(lines) == 1 and lines[0].endswith(": " + message),
+            f"{len(lines)} lines, {[len(line) for line in lines]} characters")
+    r.check("350 kB: the window answers afterwards", app.alive() and sc.pointer_moves(d, app))
+    d.logind_answers("yes")
 
 
 def logind_never_answers(d, r, app):
@@ -295,6 +338,8 @@ FAULTS = [
     Fault("no D-Bus bus", Start(env=(("DBUS_SYSTEM_BUS_ADDRESS", "unix:path={work}/no-bus-here"),)),
           act=request_without_bus, backends=("linux",)),
     Fault("logind refuses", act=logind_refuses, backends=("linux",)),
+    Fault("logind refuses, naming an address", act=logind_refuses_naming_an_address, backends=("linux",)),
+    Fault("logind refuses at length", Start(alone="350 kB"), act=logind_refuses_at_length, backends=("linux",)),
     Fault("logind never answers", Start(alone="silent"), act=logind_never_answers, backends=("linux",)),
     Fault("logind answers after 8 s", Start(alone="slow"), act=logind_answers_late, backends=("linux",)),
     Fault("logind errs", Start(alone="errs"), act=logind_errs, backends=("linux",)),

@@ -304,6 +304,39 @@ def pointer_moves(d, app):
     return harness.wait_for(lambda: differs(before, app.shot(d, "pointer-b"), POINTER_COLUMN), timeout=2, step=0.1)
 
 
+# The pointer's rows before two clicks and after each: two clicks move it there and back, a
+# click and a double-click (which no handler takes) only there.
+TWO_CLICKS = ["lower", "upper", "lower"]
+PAIRED = ["lower", "upper", "upper"]
+
+
+def pointer_row(d, app):
+    """The row in which the mode pointer stands ("upper" or "lower"), or None."""
+    shot = app.shot(d, "row")
+    upper, lower = pointer_pixels(shot, POINTER_UPPER), pointer_pixels(shot, POINTER_LOWER)
+    return "upper" if upper and not lower else "lower" if lower and not upper else None
+
+
+def rows_of_two_clicks(d, app, gap, quiet=1.0):
+    """Clicks the pointer's column twice at one spot, the presses `gap` seconds apart and the
+    first `quiet` seconds after any before it: the pointer's row before the clicks and after
+    each. (The column's tool tip comes below it and covers neither row.)"""
+    x, y = app.origin()
+    xs.move_pointer(x + BARE_PANEL[0], y + BARE_PANEL[1])
+    time.sleep(quiet)
+    rows = [pointer_row(d, app)]
+    t0 = now()
+    for i in range(2):
+        sleep_until(t0, gap * i)
+        app.click(LABEL2_MODE)
+        # The pointer moves at once or not at all: the first click's answer is looked for
+        # before the second comes, the second's for a while.
+        limit = max(0.1, t0 + gap - 0.3 - now()) if i == 0 else 1.5
+        harness.wait_for(lambda: pointer_row(d, app) not in (rows[-1], None), timeout=limit, step=0.05)
+        rows.append(pointer_row(d, app))
+    return rows
+
+
 def wait_end(app, t0, limit):
     return seconds_until(lambda: not app.alive(), t0, limit)
 
@@ -522,6 +555,9 @@ def double_clicks_on_controls(d, r):
     app.click(LABEL2_MODE)
     back = harness.wait_for(lambda: not differs(before, app.shot(d, "double-c"), POINTER_COLUMN), timeout=3, step=0.2)
     r.check("a click then moves it back", back)
+    # Past the system's double-click time of 500 ms: two clicks, though within a second.
+    rows = rows_of_two_clicks(d, app, 0.7)
+    r.check("two clicks 0.7 s apart on the pointer's column move it twice", rows == TWO_CLICKS, f"rows {rows}")
     opened = len(d.opened())
     app.double_click(LABEL1_HOME_PAGE)
     harness.wait_for(lambda: len(d.opened()) > opened, timeout=15, step=0.2)

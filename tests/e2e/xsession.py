@@ -12,6 +12,7 @@ import ctypes.util
 import os
 import re
 import select
+import struct
 import subprocess
 import time
 
@@ -361,17 +362,20 @@ def move_window(window, x, y):
 # --- The clipboard ------------------------------------------------------------------------
 
 class Clipboard:
-    """Holds a text on the X clipboard while the block runs (xclip serves it, however long)."""
+    """Holds a text on the X clipboard while the block runs (xclip serves it, however long):
+    a str as UTF-8, or bytes as they are, of the X type `kind` (xclip's own choice if None)."""
 
-    def __init__(self, work, text):
+    def __init__(self, work, text, kind=None):
         self.path = os.path.join(work, "clipboard.txt")
-        with open(self.path, "w") as f:
-            f.write(text)
+        self.kind = kind
+        with open(self.path, "wb") as f:
+            f.write(text.encode() if isinstance(text, str) else text)
 
     def __enter__(self):
-        self._owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", self.path],
+        typed = ["-t", self.kind] if self.kind else []
+        self._owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", *typed, "-i", self.path],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        harness.wait_for(lambda: clipboard_text(timeout=1) is not None, timeout=3)
+        harness.wait_for(lambda: clipboard_text(timeout=1, kind=self.kind) is not None, timeout=3)
         return self
 
     def __exit__(self, *exc):
@@ -404,10 +408,13 @@ class Placeholder:
         self._owner.wait()
 
 
-def clipboard_text(timeout=10):
-    """What the clipboard's owner hands over, or None when nobody owns it."""
+def clipboard_text(timeout=10, kind=None):
+    """What the clipboard's owner hands over (as the X type `kind`, if given), or None when
+    nobody owns it."""
+    typed = ["-t", kind] if kind else []
     try:
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=timeout)
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", *typed], capture_output=True,
+                                timeout=timeout)
     except subprocess.TimeoutExpired:
         return None
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
@@ -516,6 +523,51 @@ def property_as_read(window, name, locale):
                          env=dict(os.environ, LC_ALL=locale)).stdout.strip()
     found = re.match(rf"{re.escape(name)}\((\w+)\) = \"(.*)\"$", out, re.S)
     return (found.group(1), found.group(2)) if found else None
+
+
+_xlib.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+_xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+_xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+STRUCTURE_NOTIFY_MASK = 1 << 17
+
+
+class XSettingsManager:
+    """The screen's XSETTINGS manager while the block runs, as a desktop's settings daemon
+    is: it publishes the integer settings given ({name: value}) and announces itself to the
+    programs that run; when the block ends, its window and its ownership go."""
+
+    def __init__(self, settings):
+        body = b""
+        for name, value in settings.items():
+            raw = name.encode()
+            body += struct.pack("<BxH", 0, len(raw)) + raw + b"\0" * (-len(raw) % 4) + struct.pack("<Ii", 0, value)
+        self.data = struct.pack("<B3xII", 0, 1, len(settings)) + body
+
+    def __enter__(self):
+        self._display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self._display:
+            raise RuntimeError("cannot open the display")
+        d = self._display
+        root = _xlib.XDefaultRootWindow(d)
+        window = _xlib.XCreateSimpleWindow(d, root, -10, -10, 1, 1, 0, 0, 0)
+        settings = _xlib.XInternAtom(d, b"_XSETTINGS_SETTINGS", 0)
+        _xlib.XChangeProperty(d, window, settings, settings, 8, 0, self.data, len(self.data))
+        selection = _xlib.XInternAtom(d, b"_XSETTINGS_S0", 0)
+        _xlib.XSetSelectionOwner(d, selection, window, 0)
+        event = _XClientMessageEvent()
+        event.type = CLIENT_MESSAGE
+        event.window = root
+        event.message_type = _xlib.XInternAtom(d, b"MANAGER", 0)
+        event.format = 32
+        event.data[0], event.data[1], event.data[2] = 0, selection, window
+        _xlib.XSendEvent(d, root, 0, STRUCTURE_NOTIFY_MASK, ctypes.byref(event))
+        _xlib.XSync(d, 0)
+        if _xlib.XGetSelectionOwner(d, selection) != window:
+            raise RuntimeError("another XSETTINGS manager runs")
+        return self
+
+    def __exit__(self, *exc):
+        _xlib.XCloseDisplay(self._display)
 
 
 def tip_windows():

@@ -1,7 +1,10 @@
-"""Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): the caption
-in the properties that window lists read, the desktop's scale (Xft.dpi), the clock in a
-locale whose own time format is no time a user can type, in a time locale apart from the
-system's, and across a change of the time zone.
+"""Scenarios of the Linux desktop alone, run after the shared ones (scenarios.py): pastes of
+every type of text (also on the program built with the sanitizers), texts that hold the
+toolkit's marks, the desktop's double-click time, the keyboard after a click in the box, a
+press without motion, above asked again, the message window, the caption in the properties
+that window lists read, the desktop's scale (Xft.dpi), the clock in a locale whose own time
+format is no time a user can type, in a time locale apart from the system's, and across a
+change of the time zone.
 """
 
 import calendar
@@ -460,7 +463,136 @@ def the_message_window(d, r):
         r.check("the message is magnified with the panel", h2 == 2 * h1 and abs(w2 - 2 * w1) <= 0.05 * w2, f"{sizes}")
 
 
+# --- Pastes of every type of text ----------------------------------------------------------
+
+# Compound text: Latin-1 as it is, other character sets behind escapes: GB2312's 时 (its two
+# bytes in the right half), then back to Latin-1.
+COMPOUND_SHI = b"\x1b$)A\xca\xb1\x1b-A"
+# By X type: a unit of bytes and the text it stands for. Ten bytes each: a text in one piece.
+PASTE_UNITS = {
+    "STRING": (b"caf\xe9 12:00", "caf\u00e9 12:00"),
+    "UTF8_STRING": ("\u65f612:00\u00e9".encode(), "\u65f612:00\u00e9"),
+    "COMPOUND_TEXT": (COMPOUND_SHI + b"\xe9", "\u65f6\u00e9"),
+    # An owner that answers TEXT with TEXT itself: compound text, whose first set is Latin-1.
+    "TEXT": (COMPOUND_SHI + b"\xe9", "\u65f6\u00e9"),
+}
+MEGABYTE = 1 << 20  # over what the X server takes in one request: the owner hands it over in pieces
+
+
+def sanitized_program(d):
+    """A folder with the Linux program built with the sanitizers, and its files."""
+    build = os.path.join(os.path.dirname(d.build), "linux-sanitize")
+    folder = os.path.join(d.work, "sanitized")
+    os.makedirs(folder)
+    for name, source in ((d.program, build), ("digital.ttf", d.build), ("tavrelon.stt", d.build)):
+        shutil.copyfile(os.path.join(source, name), os.path.join(folder, name))
+        os.chmod(os.path.join(folder, name), 0o755 if name == d.program else 0o644)
+    os.chmod(folder, 0o755)
+    return folder
+
+
+def paste_typed(d, app, kind, data):
+    """Pastes the bytes as the X type given into Text1, once it shows something else: what
+    Text1 holds then, once its look has changed with the paste."""
+    sc.type_target(app, "-")
+    before = app.shot(d, "paste-a")
+    with xs.Clipboard(d.work, data, kind):
+        app.click(sc.TEXT1)
+        xs.key("End", "shift+Home", "ctrl+v")
+        harness.wait_for(lambda: sc.differs(before, app.shot(d, "paste-b"), sc.TEXT1_BOX), timeout=20, step=0.3)
+    return d.text1(app)
+
+
+def pastes_of_every_type(d, r):
+    """Pastes of STRING, UTF8_STRING, COMPOUND_TEXT and TEXT, of 10 bytes and of 1 MB, each
+    taken whole and converted by its type, also by the program built with the sanitizers"""
+    d.begin()
+    programs = [("", None, {}),
+                ("sanitizers: ", sanitized_program(d), {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": ""})]
+    for label, directory, env in programs:
+        app = sc.start(d, directory=directory, env=env)
+        for kind, (unit, text) in PASTE_UNITS.items():
+            for size, repeat in (("10 bytes", 1), ("1 MB", -(-MEGABYTE // len(unit)))):
+                got = paste_typed(d, app, kind, unit * repeat)
+                want = text * repeat
+                r.check(f"{label}{kind} of {size}: Text1 holds the text, converted", got == want,
+                        f"{len(got or '')} characters, {len(want)} wanted; it begins {(got or '')[:24]!r}")
+        r.check(f"{label}the program still runs", app.alive())
+        said = d.output_of(app)
+        r.check(f"{label}no sanitizer report", "Sanitizer" not in said and "runtime error" not in said, said[-600:])
+        d.stop_all()
+
+
+# --- Texts with the toolkit's marks ------------------------------------------------------------
+
+# Settings whose tool tips and caption hold "@", which the toolkit reads as the start of a
+# symbol's name (leaving out all that follows), and "&", its mark of a shortcut. Two sets,
+# alike but for the order of letters after the marks: drawn whole, their tips look apart.
+MARKED_TEXTS = [{"sh1": "Shut down now @ once & for all", "sh6": "Target @ alice & bob", "sh5": "Tavrelon @ home & work"},
+                {"sh1": "Shut down now @ once & for lal", "sh6": "Target @ alice & obb", "sh5": "Tavrelon @ home & wrok"}]
+
+
+def tip_pixels(d, app, point):
+    """The pixels of the one tool tip that resting on a point brings up, once they have
+    stopped changing; None when no one tip comes up."""
+    _, boxes = sc.tip_over(app, point, point)
+    if len(boxes) != 1:
+        return None
+    x, y = app.origin()
+    left, top, right, bottom = boxes[0]
+    last = None
+
+    def settled():
+        nonlocal last
+        shot = xs.screenshot(os.path.join(d.work, "tip.png"))
+        pixels, last = last, shot.crop((x + left, y + top, x + right, y + bottom)).tobytes()
+        return pixels == last
+    return last if harness.wait_for(settled, timeout=3, step=0.2) else None
+
+
+def texts_with_the_toolkits_marks(d, r):
+    """Tool tips and the caption with "@" and "&" from the settings file: shown whole"""
+    tips = []
+    for i, texts in enumerate(MARKED_TEXTS):
+        settings = "[En]\r\n" + "".join(f"{key}={value}\r\n" for key, value in texts.items())
+        app = sc.start(d, directory=d.program_directory(f"marked-{i}", settings=settings.encode("cp1252")))
+        r.check(f"the caption {texts['sh5']!r} whole", app.caption() == texts["sh5"], f"{app.caption()!r}")
+        tips.append({control: tip_pixels(d, app, point) for control, point in (("Image3", sc.IMAGE3_SHUT_DOWN),
+                                                                               ("Text1", sc.TEXT1))})
+        d.stop_all()
+    for control, key in (("Image3", "sh1"), ("Text1", "sh6")):
+        shown = [t[control] for t in tips]
+        r.check(f"{control}'s tip shows", all(shown))
+        r.check(f"{control}'s tip is drawn past its @: {MARKED_TEXTS[0][key]!r} and {MARKED_TEXTS[1][key]!r} look apart",
+                all(shown) and shown[0] != shown[1])
+
+
+# --- The desktop's double-click time -----------------------------------------------------------
+
+def the_desktops_double_click_time(d, r):
+    """The desktop's double-click time (XSETTINGS): two presses 1.5 s apart pair within 3 s, and
+    the program follows the desktop's settings as their manager comes and goes"""
+    d.begin()
+    longer = {"Net/DoubleClickTime": 3000}
+    with xs.XSettingsManager(longer):
+        app = sc.start(d)
+        rows = sc.rows_of_two_clicks(d, app, 1.5)
+        r.check("within a time of 3 s: two presses 1.5 s apart are a double-click", rows == sc.PAIRED,
+                f"rows {rows}")
+    # The pointer in the upper row: the two clicks below move it down and back, a double-click
+    # down only. Each pair comes well after the last press, whatever the time.
+    rows = sc.rows_of_two_clicks(d, app, 1.5, quiet=3.5)
+    r.check("the manager gone: Windows' 500 ms again, two clicks", rows == ["upper", "lower", "upper"], f"rows {rows}")
+    with xs.XSettingsManager(longer):
+        rows = sc.rows_of_two_clicks(d, app, 1.5, quiet=3.5)
+        r.check("a new manager's 3 s: a double-click again", rows == ["upper", "lower", "lower"], f"rows {rows}")
+    d.stop_all()
+
+
 SCENARIOS = [
+    pastes_of_every_type,
+    texts_with_the_toolkits_marks,
+    the_desktops_double_click_time,
     the_message_window,
     above_asked_again,
     typing_after_the_focused_window_closed,

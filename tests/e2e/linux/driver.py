@@ -5,6 +5,7 @@ call recorded by the stand-in; the real system bus is never used.
 Usage: driver.py BUILD_DIR [SCREENSHOT_PNG]
 """
 
+import contextlib
 import os
 import signal
 import subprocess
@@ -142,19 +143,19 @@ class LinuxDriver(driver_base.Driver):
         probe = os.path.join(self.build, "tavrelon_message_probe")
         if not os.path.exists(probe):
             return False
-        mine = self._message_pixels(window)
+        mine = self.message_pixels(window)
         before = set(visible_named_windows())
         process = harness.spawn([probe, caption, text], env=dict(os.environ, LC_ALL="en_US.UTF-8"),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             found = harness.wait_for(lambda: [w for w in visible_named_windows() if w not in before
                                               and xs.property_string(w, "WM_NAME") == caption], timeout=5)
-            return bool(found) and self._message_pixels(found[0]) == mine
+            return bool(found) and self.message_pixels(found[0]) == mine
         finally:
             process.kill()
             process.wait()
 
-    def _message_pixels(self, window):
+    def message_pixels(self, window):
         # Moved into the screen's corner, whole and clear of the programs' windows.
         subprocess.run(["xdotool", "windowmove", str(window), "0", "0"], check=False)
         harness.wait_for(lambda: xs.geometry(window)["y"] < 40, timeout=2)
@@ -171,7 +172,14 @@ class LinuxDriver(driver_base.Driver):
         except FileNotFoundError:
             return []
 
-    def logind_answers(self, answer):
+    def logind_answers(self, answer, message=None):
+        """How the stand-in answers from now on; a refusal's message, where given."""
+        if message is None:
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(self.record + ".message")
+        else:
+            with open(self.record + ".message", "w") as f:
+                f.write(message)
         with open(self.record + ".answer", "w") as f:
             f.write(answer)
 

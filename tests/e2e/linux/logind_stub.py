@@ -2,7 +2,8 @@
 PowerOff call, one line per call ("PowerOff interactive=false"), in the file given.
 
 How it answers is read from RECORD_FILE.answer at each call: "refuse" refuses the call, as
-polkit does for a user who may not power the machine off ("... refused" on the line);
+polkit does for a user who may not power the machine off ("... refused" on the line), with
+the message in RECORD_FILE.message if there is one, else "Access denied";
 "never" leaves it unanswered ("... unanswered"), and records in RECORD_FILE.dropped one line
 each time a caller with an unanswered call goes away: the monotonic clock's seconds, then the
 caller's name. "err" answers with an error other than a refusal. "slow" answers after 8 s,
@@ -33,6 +34,13 @@ class Manager(dbus.service.Object):
         with open(path, "a") as f:
             f.write(line + "\n")
 
+    def _refusal(self):
+        try:
+            with open(self.record + ".message") as f:
+                return f.read()
+        except FileNotFoundError:
+            return "Access denied"
+
     def _answer(self):
         try:
             with open(self.record + ".answer") as f:
@@ -47,7 +55,7 @@ class Manager(dbus.service.Object):
         outcome = {"refuse": " refused", "never": " unanswered", "err": " failed", "slow": " slow"}.get(answer, "")
         self._write(self.record, f"PowerOff interactive={'true' if interactive else 'false'}{outcome}")
         if answer == "refuse":
-            error(dbus.exceptions.DBusException("Access denied", name="org.freedesktop.DBus.Error.AccessDenied"))
+            error(dbus.exceptions.DBusException(self._refusal(), name="org.freedesktop.DBus.Error.AccessDenied"))
         elif answer == "err":
             error(dbus.exceptions.DBusException("The stand-in could not power off",
                                                 name="org.freedesktop.DBus.Error.Failed"))

@@ -14,6 +14,7 @@ SCREENSHOT=()
 [ "${1:-}" = --screenshot ] && SCREENSHOT=("$ROOT/docs/screenshot-linux.png")
 
 [ -x "$BUILD/tavrelon" ] || { echo "build/linux/tavrelon is missing: run make build-linux" >&2; exit 2; }
+[ -x "$ROOT/build/linux-sanitize/tavrelon" ] || { echo "build/linux-sanitize/tavrelon is missing: run make build-linux-sanitize" >&2; exit 2; }
 
 DRIVER=("/usr/bin/python3" "$ROOT/tests/e2e/linux/driver.py" "$BUILD")
 if [ -n "${TAVRELON_DESKTOP:-}" ]; then
