@@ -188,12 +188,18 @@ def faults(frames, starts, pauses=(), request=None, target=None):
         if not moved or moved[0] > go + TICK_MS + LAG_MS:
             out.append(f"still at {(moved[0] - go) if moved else None} ms after going on")
     if request is not None:
-        after = [f"{t} at {a - request:+.0f} ms" for a, _, t in shown if a > request + 5]
+        # The frame whose text the check matched may reach the screen at its refresh, a moment
+        # after the request: the last, within LAG_MS.
+        late = [(a, t) for a, _, t in shown if a > request + 5]
+        if late and target is not None and late[-1][1] is not None and late[-1][1][:-2] == target:
+            if late[-1][0] <= request + LAG_MS:
+                late.pop()
+        after = [f"{t} at {a - request:+.0f} ms" for a, t in late]
         if after:
             out.append("after the request: " + ", ".join(after))
-        before = [t for a, _, t in shown if a <= request + 5]
-        if target is not None and (not before or before[-1] is None or before[-1][:-2] != target):
-            out.append(f"{before[-1] if before else None} stays, not {target}")
+        stays = shown[-1][2] if shown else None
+        if target is not None and (stays is None or stays[:-2] != target):
+            out.append(f"{stays} stays, not {target}")
     return out
 
 
