@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/continued.h"
 #include "platform/x11/large_paste.h"
 #include "platform/x11/pictures.h"
 #include "platform/x11/tool_tips.h"
@@ -370,6 +371,9 @@ void end_native() {
   std::_Exit(0);
 }
 
-int run() { return Fl::run(); }
+int run() {
+  x11::wake_on_continue();
+  return Fl::run();
+}
 
 }  // namespace platform
