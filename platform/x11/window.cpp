@@ -323,6 +323,11 @@ void X11Window::end_frame() { frames_->end(); }
 
 void X11Window::drop_frames_after(std::uint32_t tick) { frames_->drop_after(tick); }
 
+void X11Window::freeze_frames_after(std::uint32_t tick) {
+  frames_->drop_after(tick);
+  frames_->send();
+}
+
 void X11Window::map_state_changed(bool mapped) {
   if (mapped_) frames_->set_mapped(xid_, mapped);
 }
