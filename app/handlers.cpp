@@ -9,6 +9,7 @@
 #include "platform/forms.h"
 #include "shutdown/request.h"
 #include "shutdown/trigger.h"
+#include "timing/frames_ahead.h"
 #include "timing/timing_state.h"
 
 namespace tavrelon::app {
@@ -41,8 +42,15 @@ void DisplayTick(ui::Fshutdown& f) {
 void ShutdownCheck(ui::Fshutdown& f) {
   // At a moment that both timers share, the check runs before the display tick: what the
   // screen shows to the check is the frame before this very tick's.
-  const std::uint32_t now = platform::GetTickCount();
-  const std::uint32_t seen_through = now - 1;
+  std::uint32_t now = platform::GetTickCount();
+  std::uint32_t seen_through = now - 1;
+  if (timing::Stalled(f.timing.Ahead, now)) {
+    // The frames drawn ahead ran out in a stall, and the display timer, as late as this check,
+    // has yet to come: it draws first, as the 100 ms tick does when it comes first.
+    DisplayTick(f);
+    now = platform::GetTickCount();
+    seen_through = now;
+  }
   TakeShownElapsed(f, seen_through);
   const std::string target = f.target_box.text();
   const shutdown::CheckState previous = f.check;

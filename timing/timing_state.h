@@ -21,6 +21,7 @@ struct TimingState {
   // ElapsedHms and ElapsedSeconds as their ticks come.
   FramesAhead Ahead;
   ElapsedSchedule Scheduled;
+  std::uint32_t ElapsedFrame = 0;  // the tick of the frame whose elapsed time ElapsedHms holds
 };
 
 // Timing starts again from the tick reading now.
