@@ -228,14 +228,17 @@ def no_present(d):
     return preload(d, "no_present")
 
 
+def voluntary_switches(pid):
+    """How often a process's main thread has gone to sleep by itself."""
+    with open(f"/proc/{pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+
+
 def wake_ups(pid, seconds):
     """How often a process's main thread went to sleep by itself, per second, over `seconds`."""
-    def switches():
-        with open(f"/proc/{pid}/status") as f:
-            return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
-    first = switches()
+    first = voluntary_switches(pid)
     time.sleep(seconds)
-    return (switches() - first) / seconds
+    return (voluntary_switches(pid) - first) / seconds
 
 
 # Where the server has the Present extension the program draws about a second of read-out
@@ -304,10 +307,11 @@ def filmed_run(d, hidden):
     launched = film.boot_ms()
     app = sc.start(d, env={"LD_PRELOAD": no_present(d)} if hidden else None, settle=0.0)
     starts = [(launched, film.boot_ms())]
+    camera = film.Film(d.work, pv_on_screen(app))
     sc.type_target(app, FILM_TARGET)
     xs.move_pointer(0, 0)
-    camera = film.Film(d.work, pv_on_screen(app))
     t0 = now()
+    switches = voluntary_switches(app.process.pid)
     pauses = []
     for at in RESTARTS_AT:
         sleep_until(t0, at)
@@ -321,19 +325,22 @@ def filmed_run(d, hidden):
         app.resume()
         pauses.append((stopped, went_on))
     harness.wait_for(lambda: d.request_moments()[d.requests_base:], timeout=3)
+    wakes = (voluntary_switches(app.process.pid) - switches) / (now() - t0)
     time.sleep(1.0)  # frames after the request would show by now
     frames = camera.stop()
     moments = d.request_moments()[d.requests_base:]
     d.stop_all()
-    return frames, starts, pauses, moments
+    return frames, starts, pauses, moments, wakes
 
 
 def readouts_filmed_as_the_tick_draws(d, r):
     """The elapsed read-out, filmed, shows what a tick every 100 ms would, with and without Present"""
-    for label, hidden in (("without Present", True), ("with Present", False)):
-        frames, starts, pauses, moments = filmed_run(d, hidden)
+    wakes = {}
+    for label, hidden, _, _ in FRAME_CASES:
+        frames, starts, pauses, moments, wakes[hidden] = filmed_run(d, hidden)
         texts = [t for _, _, t in frames]
-        r.note(f"{label}: {len(frames)} frames filmed, {len(moments)} request(s)")
+        r.note(f"{label}: {len(frames)} frames filmed ({len(film.passing(frames))} passing within a refresh), "
+               f"{len(moments)} request(s), {wakes[hidden]:.1f} wake-ups a second")
         r.check(f"{label}: one request", len(moments) == 1, f"{moments}")
         request = moments[0] if moments else None
         wrong = film.faults(frames, starts, pauses, request, FILM_TARGET)
@@ -343,7 +350,10 @@ def readouts_filmed_as_the_tick_draws(d, r):
             late = request - pauses[-1][1]
             r.check(f"{label}: the target passed in the last stop is asked for as it goes on", late <= 200,
                     f"{late:.0f} ms after")
-        r.check(f"{label}: the film read every frame", None not in texts, f"{texts.count(None)} unread")
+        r.check(f"{label}: the film read every frame", None not in texts[1:], f"{texts.count(None)} unread")
+    # The clicks and stops wake both alike; the frames drawn ahead spare most of the ticks.
+    r.check("with Present the program drew ahead: it woke far less often", wakes[False] < 0.7 * wakes[True],
+            f"{wakes[False]:.1f} against {wakes[True]:.1f} a second")
 
 
 SERVER_TARGET = "00:00:05"

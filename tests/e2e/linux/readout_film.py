@@ -126,6 +126,15 @@ class Film:
 # How long after its tick a frame may appear: the X server's refresh and a busy machine.
 LAG_MS = 60
 TICK_MS = 100
+# A frame replaced by another of the same tick within this, a refresh, is passing: a server
+# without real refreshes (Xvfb) copies two presents for one refresh a moment apart.
+PASSING_MS = 17
+
+
+def passing(frames):
+    """The frames that a frame of the same tick replaced within a refresh."""
+    return [f for f, g in zip(frames, frames[1:])
+            if f[2] is not None and g[2] is not None and f[2][-1] == g[2][-1] and g[1] - f[0] <= PASSING_MS]
 
 
 def digit_at(ms):
@@ -144,7 +153,8 @@ def run_of(starts, moment):
     """The runs of timing (indexes into starts: each start's (earliest, latest) moment) that may
     be in effect at a moment."""
     runs = [i for i, (earliest, latest) in enumerate(starts) if earliest <= moment]
-    possible = [i for i in runs if i == runs[-1] or starts[i + 1][1] >= moment] if runs else []
+    # A click is taken a little after the driver has seen its presses go through.
+    possible = [i for i in runs if i == runs[-1] or starts[i + 1][1] + LAG_MS >= moment] if runs else []
     return possible
 
 
@@ -172,6 +182,11 @@ def faults(frames, starts, pauses=(), request=None, target=None):
     list of texts, empty when none differ."""
     out = []
     shown = [(a, b, t) for a, b, t in frames if a >= starts[0][1]]
+    # Before the first tick the read-out shows the toolkit's background.
+    while shown and shown[0][2] is None:
+        shown.pop(0)
+    brief = passing(shown)
+    shown = [f for f in shown if f not in brief]
     previous = None
     for appeared, seen, text in shown:
         if not could_show(text, appeared, seen, starts):
@@ -179,14 +194,20 @@ def faults(frames, starts, pauses=(), request=None, target=None):
         if previous is not None and text is not None and previous[2] is not None:
             step = (int(text[-1]) - int(previous[2][-1])) % 10
             paused = any(stop - LAG_MS <= appeared and previous[0] <= go + LAG_MS for stop, go in pauses)
+            # A run started again: the frame of the same tick drawn again for it.
+            restarted = step == 0 and any(earliest <= appeared <= latest + LAG_MS for earliest, latest in starts[1:])
+            # A tick that came late, the frame before it shown half a tick longer: a step of two.
+            late = step == 2 and appeared - previous[0] >= 1.5 * TICK_MS
             # Each tick's digit one on from the last, unless a pause or a slow grab came between.
-            if step != 1 and not paused and seen - appeared < TICK_MS / 2:
+            if step != 1 and not (paused or restarted or late) and seen - appeared < TICK_MS / 2:
                 out.append(f"{previous[2]} then {text} at {appeared - starts[0][0]:.0f} ms")
         previous = (appeared, seen, text)
-    for stop, go in pauses:
-        moved = [a for a, _, _ in shown if a > go]
+    for i, (stop, go) in enumerate(pauses):
+        moved = [a for a, b, _ in shown if b > go]
         if not moved or moved[0] > go + TICK_MS + LAG_MS:
-            out.append(f"still at {(moved[0] - go) if moved else None} ms after going on")
+            around = [f"{t} at {a - go:+.0f}" for a, _, t in shown if go - 300 < a < go + 300]
+            out.append(f"stop {i + 1}: still at {(moved[0] - go) if moved else None} ms after going on "
+                       f"({', '.join(around)})")
     if request is not None:
         # The frame whose text the check matched may reach the screen at its refresh, a moment
         # after the request: the last, within LAG_MS.
