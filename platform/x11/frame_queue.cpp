@@ -223,16 +223,17 @@ bool FrameQueue::cover_stale(std::vector<Present>& presents) {
   return true;
 }
 
-// The pixmap of the present queued last for the tick, where that present alone holds it:
-// drawn anew, it makes that present copy the new picture too. The server may take two
+// The pixmap of the present queued last for the tick, where only presents for that tick
+// hold it: drawn anew, it makes them copy the new picture too. The server may take two
 // presents for one refresh apart, in either order (a screen without a real refresh times
-// each on its own), and the earlier one would otherwise show the frame it replaces.
+// each on its own), and an earlier one would otherwise show the frame it replaces.
 std::optional<std::size_t> FrameQueue::slot_for(std::uint32_t tick) {
-  for (auto q = queued_.rbegin(); q != queued_.rend(); ++q) {
-    if (q->tick == tick) {
-      if (pool_[q->slot].presents == 1) return q->slot;
-      break;
-    }
+  const auto last = std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.tick == tick; });
+  if (last != queued_.rend()) {
+    const std::size_t slot = last->slot;
+    const bool only_this_tick =
+        std::none_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.slot == slot && q.tick != tick; });
+    if (only_this_tick) return slot;
   }
   return free_slot();
 }
