@@ -9,7 +9,6 @@
 #include "platform/forms.h"
 #include "shutdown/request.h"
 #include "shutdown/trigger.h"
-#include "timing/frames_ahead.h"
 #include "timing/timing_state.h"
 
 namespace tavrelon::app {
@@ -44,9 +43,10 @@ void ShutdownCheck(ui::Fshutdown& f) {
   // screen shows to the check is the frame before this very tick's.
   std::uint32_t now = platform::GetTickCount();
   std::uint32_t seen_through = now - 1;
-  if (timing::Stalled(f.timing.Ahead, now)) {
-    // The frames drawn ahead ran out in a stall, and the display timer, as late as this check,
-    // has yet to come: it draws first, as the 100 ms tick does when it comes first.
+  if (timing::DisplayOverdue(f.timing, now)) {
+    // After a stall the display timer, as late as this check, has yet to come (and the frames
+    // drawn ahead have run out): it draws first, so that the check sees what the 100 ms tick
+    // shows now rather than what it showed before the stall.
     DisplayTick(f);
     now = platform::GetTickCount();
     seen_through = now;

@@ -73,6 +73,8 @@ void DrawReadoutsNow(ui::Fshutdown& f, std::uint32_t now) {
   }
   // One reading of the clock, so that the text measured is the text drawn.
   timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
+  f.timing.DrawnAt = now;
+  f.timing.Drawn = true;
 }
 
 void DrawReadoutsAhead(ui::Fshutdown& f, std::uint32_t now, int frames_ahead) {
