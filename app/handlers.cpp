@@ -43,8 +43,16 @@ void ShutdownCheck(ui::Fshutdown& f) {
   // At a moment that both timers share, the check runs before the display tick: what the
   // screen shows to the check is the frame before this very tick's.
   platform::follow_time_zone();
-  const std::uint32_t now = platform::GetTickCount();
-  const std::uint32_t seen_through = now - 1;
+  std::uint32_t now = platform::GetTickCount();
+  std::uint32_t seen_through = now - 1;
+  if (timing::DisplayOverdue(f.timing, now)) {
+    // After a stall the display timer, as late as this check, has yet to come (and the frames
+    // drawn ahead have run out): it draws first, so that the check sees what the 100 ms tick
+    // shows now rather than what it showed before the stall.
+    DisplayTick(f);
+    now = platform::GetTickCount();
+    seen_through = now;
+  }
   TakeShownElapsed(f, seen_through);
   const std::string target = f.target_box.text();
   const shutdown::CheckState previous = f.check;

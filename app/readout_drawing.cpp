@@ -55,6 +55,12 @@ void drop_after(ui::Fshutdown& f, std::uint32_t tick) {
   timing::DropAfter(f.timing.Scheduled, tick);
 }
 
+// The same, and at once: a shutdown request follows, and nothing after it may show.
+void freeze_after(ui::Fshutdown& f, std::uint32_t tick) {
+  f.window.freeze_frames_after(tick);
+  timing::DropAfter(f.timing.Scheduled, tick);
+}
+
 }  // namespace
 
 void DrawReadoutsNow(ui::Fshutdown& f, std::uint32_t now) {
@@ -67,6 +73,8 @@ void DrawReadoutsNow(ui::Fshutdown& f, std::uint32_t now) {
   }
   // One reading of the clock, so that the text measured is the text drawn.
   timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
+  f.timing.DrawnAt = now;
+  f.timing.Drawn = true;
 }
 
 void DrawReadoutsAhead(ui::Fshutdown& f, std::uint32_t now, int frames_ahead) {
@@ -95,13 +103,17 @@ void TakeShownElapsed(ui::Fshutdown& f, std::uint32_t through) {
   if (std::optional<timing::ScheduledElapsed> shown = timing::TakeDue(f.timing.Scheduled, through)) {
     f.timing.ElapsedHms = std::move(shown->hms);
     f.timing.ElapsedSeconds = shown->seconds;
+    f.timing.ElapsedFrame = shown->tick;
   }
 }
 
 void FreezeReadouts(ui::Fshutdown& f, std::uint32_t through) {
   if (!f.timing.Ahead.drawing) return;
   TakeShownElapsed(f, through);
-  drop_after(f, through);
+  // The frame whose elapsed time the check compared stays, though the display tick that drew
+  // it at this very moment took it in before the check.
+  if (platform::ticks_after(f.timing.ElapsedFrame, through) > 0) through = f.timing.ElapsedFrame;
+  freeze_after(f, through);
   // Nothing is queued after it any more, so a new start of timing has nothing to draw again.
   f.timing.Ahead.last_tick = through;
 }

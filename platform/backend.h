@@ -128,6 +128,9 @@ class NativeWindow {
   virtual void end_frame() = 0;
   // No frame queued for a tick later than this one is ever shown.
   virtual void drop_frames_after(std::uint32_t tick) = 0;
+  // The same, and what is queued already taken back at once: nothing later may show, even
+  // when the program goes on to other work before its next wait.
+  virtual void freeze_frames_after(std::uint32_t tick) { drop_frames_after(tick); }
 };
 
 // Creates the window and its controls hidden and starts the enabled timers.

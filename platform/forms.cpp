@@ -134,6 +134,10 @@ void Window::drop_frames_after(std::uint32_t tick) {
   if (state_->native) state_->native->drop_frames_after(tick);
 }
 
+void Window::freeze_frames_after(std::uint32_t tick) {
+  if (state_->native) state_->native->freeze_frames_after(tick);
+}
+
 int Window::index_of(std::string_view name, ControlKind kind) const {
   const auto& controls = state_->controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {

@@ -145,6 +145,8 @@ class Window {
   // No frame queued for a tick later than `tick` is shown: the screen keeps what it shows
   // at `tick` until the program draws again.
   void drop_frames_after(std::uint32_t tick);
+  // No frame after `tick` is shown, from now on: what is queued is taken back at once.
+  void freeze_frames_after(std::uint32_t tick);
 
   // The control of that name and kind in the layout; throws, naming the window and the
   // control, when there is none. Resolve once, when the window object is built.

@@ -57,6 +57,9 @@ const Scenario kScenarios[] = {
      "12:00:00",
      true,
      {{2000, type_one_second}, {2345, restart}}},
+    // The stall from 2050 runs the frames ahead out and passes 2500, when 00:00:03 first
+    // shows: the check at 4550, as late as the display tick, sees the tick's frame.
+    {"a stall across the target", "00:00:03", true, {{2050, stall}}},
     {"the screen stops and starts taking frames ahead",
      "12:00:00",
      true,

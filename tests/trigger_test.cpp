@@ -121,15 +121,14 @@ class CatchUpTest : public TriggerTest {
   }
 };
 
-TEST_F(CatchUpTest, AStallAcrossTheElapsedTargetMatchesAtTheNextCheck) {
+TEST_F(CatchUpTest, AStallAcrossTheElapsedTargetMatchesAtTheFirstCheckAfterIt) {
   start();
   headless::type_text(main_window(), "Text1", "00:00:06");
   headless::advance(4000);
   headless::stall(6000);  // stopped from 4 s to 10 s
-  headless::advance(100);
-  EXPECT_EQ(requests(), 0u) << "the first check after the stall sees the display of before";
-  headless::advance(800);
-  EXPECT_EQ(requests(), 1u);
+  // Both timers are due at once; whichever comes first, the display draws first.
+  headless::advance(1);
+  EXPECT_EQ(requests(), 1u) << "the first check after the stall sees the display of now";
 }
 
 // In clock mode a late check catches up only the seconds that passed in real time, as the

@@ -8,11 +8,15 @@ namespace tavrelon::timing {
 
 using platform::ticks_after;
 
+bool Stalled(const FramesAhead& ahead, std::uint32_t now) {
+  return ahead.drawing && ticks_after(now, ahead.wake_tick) >= kDisplayTickMs;
+}
+
 Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead) {
   const int lead = std::clamp(frames_ahead, 1, kMostFramesAhead);
   const std::uint32_t reach = now + static_cast<std::uint32_t>(lead * kDisplayTickMs);
   Batch batch;
-  batch.fresh = !ahead.drawing || ticks_after(now, ahead.wake_tick) >= kDisplayTickMs;
+  batch.fresh = !ahead.drawing || Stalled(ahead, now);
   if (batch.fresh) {
     batch.ticks = {now, lead + 1};
   } else {

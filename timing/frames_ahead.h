@@ -33,6 +33,9 @@ struct Batch {
   FramesAhead after;
 };
 
+// Whether the display timer, drawing ahead, is a tick or more late at now (a stall): the
+// frames queued have run out or are about to, and the grid starts again from now.
+bool Stalled(const FramesAhead& ahead, std::uint32_t now);
 // The frames to draw at the tick reading now, when the screen takes frames_ahead ticks
 // ahead (1 or more): through about a second ahead, one tick of them still queued when the
 // program wakes again.

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/types.h"
+
 namespace tavrelon::timing {
 
 namespace {
@@ -9,6 +11,11 @@ namespace {
 constexpr std::uint32_t kLongestElapsed = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
+
+bool DisplayOverdue(const TimingState& timing, std::uint32_t now) {
+  if (timing.Ahead.drawing) return Stalled(timing.Ahead, now);
+  return timing.Drawn && platform::ticks_after(now, timing.DrawnAt) >= 2 * kDisplayTickMs;
+}
 
 void StartTiming(TimingState& timing, std::uint32_t now) {
   timing.StartTick = static_cast<std::int32_t>(now);

@@ -21,8 +21,15 @@ struct TimingState {
   // ElapsedHms and ElapsedSeconds as their ticks come.
   FramesAhead Ahead;
   ElapsedSchedule Scheduled;
+  std::uint32_t ElapsedFrame = 0;  // the tick of the frame whose elapsed time ElapsedHms holds
+  // When the display tick last drew at once (drawn says whether it has).
+  std::uint32_t DrawnAt = 0;
+  bool Drawn = false;
 };
 
+// Whether the display tick is a tick or more overdue at now, as after a stall of the process:
+// what the read-outs show is older than the 100 ms tick would leave it.
+bool DisplayOverdue(const TimingState& timing, std::uint32_t now);
 // Timing starts again from the tick reading now.
 void StartTiming(TimingState& timing, std::uint32_t now);
 // The elapsed milliseconds to show at the tick reading now: the difference modulo 2^32,

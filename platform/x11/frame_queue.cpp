@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "platform/backend.h"
@@ -21,6 +22,9 @@ constexpr std::int64_t kReportsLateUs = 2'000'000;
 constexpr double kOpenAfterS = 0.25;
 // More pixmaps than this in use at once: the server is not giving them back.
 constexpr std::size_t kMostSlots = 48;
+// A frame goes to the first refresh this long after its tick, so that the server's refresh
+// a moment off the program's reckoning never shows it before the tick.
+constexpr std::int64_t kNoSoonerUs = 2000;
 
 bool later(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) > 0; }
 
@@ -114,11 +118,8 @@ void FrameQueue::end() {
 
 void FrameQueue::drop_after(std::uint32_t tick) {
   if (open_) end();
-  // The earliest drop counts; what a later one would keep is dropped by the earlier.
-  if (dropped_after_ && !later(*dropped_after_, tick)) return;
-  dropped_picture_ = shown_at(tick);
-  dropped_after_ = tick;
   std::erase_if(frames_, [&](const Frame& f) { return later(f.tick, tick); });
+  for (Queued& q : queued_) q.stale = q.stale || later(q.tick, tick);
 }
 
 void FrameQueue::show_due() {
@@ -149,34 +150,18 @@ void FrameQueue::send() {
     }
   }
   const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
-  if (!unsent && !dropped_after_) return;
+  const bool stale = std::any_of(queued_.begin(), queued_.end(), [](const Queued& q) { return q.stale; });
+  if (!unsent && !stale) return;
   if (!link_->clock_known()) {
     // Nothing can be timed: the frames are not shown, and the program draws as it goes.
     for (Frame& f : frames_) f.sent = true;
-    dropped_after_.reset();
+    for (Queued& q : queued_) q.stale = false;
     return;
   }
 
-  // Composed first and presented after the toolkit's connection has been synchronised: the
-  // server takes the two connections' requests in no set order.
-  struct Present {
-    std::size_t slot;
-    std::uint32_t tick;
-    std::uint64_t msc;
-    std::optional<std::vector<Rect>> changed;
-  };
   std::vector<Present> presents;
-  if (dropped_after_) {
-    const std::optional<std::size_t> slot = free_slot();
-    if (!slot) return;
-    compose(pool_[*slot], dropped_picture_);
-    for (const Queued& q : queued_) {
-      if (!later(q.tick, *dropped_after_)) continue;
-      presents.push_back({*slot, q.tick, q.msc, std::nullopt});
-      ++pool_[*slot].presents;
-    }
-    dropped_after_.reset();
-  }
+  if (!cover_stale(presents)) return;
+  const std::size_t covers = presents.size();
   // A frame copies only what changed since the frame before it, so every frame after one
   // drawn again goes again too.
   const auto first_unsent = std::find_if(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
@@ -184,21 +169,24 @@ void FrameQueue::send() {
   std::uint64_t frame_msc = 0;
   const std::vector<Picture>* before = nullptr;  // the frame presented just before, if in this batch
   for (auto f = first_unsent; f != frames_.end(); ++f) {
-    const std::optional<std::size_t> slot = free_slot();
+    const std::optional<std::size_t> slot = slot_for(f->tick);
     if (!slot) return;
     compose(pool_[*slot], f->boxes);
     ++pool_[*slot].presents;
     // In tick order, each no sooner than the one before.
     const std::uint64_t msc = std::max(frame_msc, msc_for(f->tick));
-    // Where it has a refresh of its own, it follows the frame before it on the window.
+    // Only where it has a refresh of its own and follows the frame before it on the window
+    // with nothing else queued in between: a present with an update region replaces none
+    // queued earlier for its refresh, which would show through where it copies nothing.
     std::optional<std::vector<Rect>> changed;
-    if (before != nullptr && msc > frame_msc) changed = changed_since(*before, f->boxes);
+    if (before != nullptr && msc > frame_msc && !queued_within(frame_msc, msc, {presents.data(), covers})) {
+      changed = changed_since(*before, f->boxes);
+    }
     frame_msc = msc;
     presents.push_back({*slot, f->tick, frame_msc, std::move(changed)});
     f->sent = true;
     before = &f->boxes;
   }
-  XSync(fl_display, False);
   std::uint64_t last = 0;
   for (const Present& p : presents) {
     queue(p.slot, p.tick, p.msc, p.changed ? &*p.changed : nullptr);
@@ -214,6 +202,46 @@ void FrameQueue::send() {
   const std::uint32_t tick = GetTickCount();
   const auto due = std::find_if(frames_.rbegin(), frames_.rend(), [&](const Frame& f) { return !later(f.tick, tick); });
   if (due != frames_.rend()) frames_.erase(frames_.begin(), std::prev(due.base()));
+}
+
+// Each present queued for a frame since dropped is followed, at its refresh, by one of the
+// whole picture that the screen is to show then, unless a frame drawn again for its tick
+// goes there.
+bool FrameQueue::cover_stale(std::vector<Present>& presents) {
+  for (Queued& q : queued_) {
+    if (!q.stale) continue;
+    q.stale = false;
+    const bool drawn_again =
+        std::any_of(frames_.begin(), frames_.end(), [&](const Frame& f) { return f.tick == q.tick && !f.sent; });
+    if (drawn_again) continue;
+    const std::optional<std::size_t> slot = slot_for(q.tick);
+    if (!slot) return false;
+    compose(pool_[*slot], shown_at(q.tick));
+    ++pool_[*slot].presents;
+    presents.push_back({*slot, q.tick, q.msc, std::nullopt});
+  }
+  return true;
+}
+
+// The pixmap of the present queued last for the tick, where only presents for that tick
+// hold it: drawn anew, it makes them copy the new picture too. The server may take two
+// presents for one refresh apart, in either order (a screen without a real refresh times
+// each on its own), and an earlier one would otherwise show the frame it replaces.
+std::optional<std::size_t> FrameQueue::slot_for(std::uint32_t tick) {
+  const auto last = std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.tick == tick; });
+  if (last != queued_.rend()) {
+    const std::size_t slot = last->slot;
+    const bool only_this_tick =
+        std::none_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.slot == slot && q.tick != tick; });
+    if (only_this_tick) return slot;
+  }
+  return free_slot();
+}
+
+bool FrameQueue::queued_within(std::uint64_t after, std::uint64_t through, std::span<const Present> covers) const {
+  const auto within = [&](std::uint64_t msc) { return after < msc && msc <= through; };
+  return std::any_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return within(q.msc); }) ||
+         std::any_of(covers.begin(), covers.end(), [&](const Present& p) { return within(p.msc); });
 }
 
 void FrameQueue::read_reports() {
@@ -235,7 +263,6 @@ void FrameQueue::turn_off(const std::string& why) {
   end();
   frames_.clear();
   queued_.clear();
-  dropped_after_.reset();
 }
 
 std::optional<std::size_t> FrameQueue::free_slot() {
@@ -284,7 +311,7 @@ std::uint64_t FrameQueue::msc_for(std::uint32_t tick) const {
   for (auto q = queued_.rbegin(); q != queued_.rend(); ++q) {
     if (q->tick == tick) return q->msc;
   }
-  std::uint64_t msc = link_->msc_at(time_of_tick(tick));
+  std::uint64_t msc = link_->msc_at(time_of_tick(tick) + kNoSoonerUs);
   // Never before a frame of an earlier tick, which would then show after it.
   for (const Queued& q : queued_) {
     if (later(tick, q.tick)) msc = std::max(msc, q.msc);

@@ -1,16 +1,17 @@
 #pragma once
 
 // A window's read-out frames drawn ahead: each tick's frame of every picture box composed
-// into one pixmap spanning the boxes and queued with the Present extension for the refresh
-// at that tick, so that the program can draw a second of frames at once and sleep. A later
-// present for the same refresh replaces the earlier one, which is how a frame drawn again,
-// or frames dropped, take back what is queued.
+// into one pixmap spanning the boxes and queued with the Present extension for the first
+// refresh after that tick, so that the program can draw a second of frames at once and
+// sleep. A frame drawn again, or frames dropped, take back what is queued by a present of
+// the whole boxes for the same refresh, which the server copies after the earlier one.
 
 #include <FL/x.H>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,11 @@ class FrameQueue {
   int frames_ahead() const;
   void begin(std::uint32_t tick);
   void end();
+  // No frame queued for a tick after `tick` shows: the screen keeps the frame of `tick`.
   void drop_after(std::uint32_t tick);
+  // What was drawn, dropped or drawn again since the last send, queued; also done before
+  // each wait of the event loop.
+  void send();
   // Before a repaint of the window: each box's image becomes its frame due now.
   void show_due();
 
@@ -54,12 +59,23 @@ class FrameQueue {
     std::size_t slot;
     std::uint32_t tick;
     std::uint64_t msc;
+    bool stale = false;  // its frame dropped since: to be covered at its refresh
+  };
+  // A present to make, of a pixmap of the pool; of only the rectangles changed where given.
+  struct Present {
+    std::size_t slot;
+    std::uint32_t tick;
+    std::uint64_t msc;
+    std::optional<std::vector<Rect>> changed;
   };
 
   static void open_link(void* queue);
   void learn_clock();
   static void send_check(void* queue);
-  void send();
+  bool cover_stale(std::vector<Present>& presents);
+  std::optional<std::size_t> slot_for(std::uint32_t tick);
+  // Whether a present queued before, or one of the covers, comes at a refresh in (after, through].
+  bool queued_within(std::uint64_t after, std::uint64_t through, std::span<const Present> covers) const;
   void read_reports();
   void turn_off(const std::string& why);
   // A pixmap that the server has given back, or a new one.
@@ -87,8 +103,6 @@ class FrameQueue {
   std::vector<Slot> pool_;
   std::vector<Queued> queued_;  // presents not yet shown, each holding its pixmap
   std::optional<std::uint32_t> open_;
-  std::optional<std::uint32_t> dropped_after_;  // a drop not yet sent
-  std::vector<Picture> dropped_picture_;        // what the screen keeps after it
 };
 
 }  // namespace platform::x11

@@ -1,5 +1,6 @@
 #include "platform/x11/present.h"
 
+#include <X11/Xlib-xcb.h>
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -22,7 +23,9 @@ void free_reply(Reply* reply) {
 template <typename Reply>
 using OwnedReply = Owned<Reply*, free_reply<Reply>>;
 
-// Rates measured over fewer refreshes than this stay rough.
+// The rate is measured over this many refreshes at least: a report's time is that of the
+// server's handling of the refresh, which may come a millisecond or two late, and a frame
+// is timed up to a second of refreshes after the last report.
 constexpr std::uint64_t kRateBaseline = 60;
 
 }  // namespace
@@ -61,6 +64,17 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
     why = "Present 1.0 and XFixes 2.0 not both there";
     return nullptr;
   }
+  // The frames are presented on the toolkit's own connection, behind the drawing of their
+  // pixmaps, which the server then takes first without a round trip to wait for.
+  xcb_connection_t* const toolkit = XGetXCBConnection(display);
+  link->requests_ = toolkit;
+  const xcb_query_extension_reply_t* const toolkit_present = xcb_get_extension_data(toolkit, &xcb_present_id);
+  const OwnedReply<xcb_xfixes_query_version_reply_t> toolkit_xfixes(
+      xcb_xfixes_query_version_reply(toolkit, xcb_xfixes_query_version(toolkit, 2, 0), nullptr));
+  if (toolkit_present == nullptr || toolkit_present->present == 0 || !toolkit_xfixes) {
+    why = "Present or XFixes not there for the toolkit's connection";
+    return nullptr;
+  }
 
   link->window_ = static_cast<std::uint32_t>(window);
   link->region_ = xcb_generate_id(c);
@@ -71,6 +85,8 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
   }
   const xcb_void_cookie_t made =
       xcb_xfixes_create_region_checked(c, link->region_, static_cast<std::uint32_t>(rects.size()), rects.data());
+  // Made on this connection, whose check below has the server take them before the
+  // toolkit's connection uses them.
   link->changed_region_ = xcb_generate_id(c);
   xcb_xfixes_create_region(c, link->changed_region_, 0, nullptr);
   link->event_id_ = xcb_generate_id(c);
@@ -92,15 +108,15 @@ PresentLink::~PresentLink() {
 
 void PresentLink::learn_clock() {
   xcb_connection_t* const c = connection_.get();
-  // The next refresh (the next count divisible by one); the one after it is asked for when
-  // this one is reported. A report of the count as it stands would carry the time of the
-  // asking, not of a refresh.
+  // The next refresh (the next count divisible by one); the one a baseline after it is
+  // asked for when this one is reported. A report of the count as it stands would carry the
+  // time of the asking, not of a refresh.
   xcb_present_notify_msc(c, window_, next_serial_++, 0, 1, 0);
   // Another screen or a mapping anew may count from elsewhere.
   msc_ = 0;
   rate_from_.reset();
   interval_us_ = 0;
-  flush();
+  xcb_flush(c);
 }
 
 std::uint64_t PresentLink::msc_at(std::int64_t monotonic_us) const {
@@ -124,17 +140,17 @@ std::uint32_t PresentLink::present(Pixmap pixmap, int x, int y, std::uint64_t ms
       rects_.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
                         static_cast<std::uint16_t>(r.right - r.left), static_cast<std::uint16_t>(r.bottom - r.top)});
     }
-    xcb_xfixes_set_region(connection_.get(), changed_region_, static_cast<std::uint32_t>(rects_.size()), rects_.data());
+    xcb_xfixes_set_region(requests_, changed_region_, static_cast<std::uint32_t>(rects_.size()), rects_.data());
     update = changed_region_;
   }
-  xcb_present_pixmap(connection_.get(), window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, update,
+  xcb_present_pixmap(requests_, window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, update,
                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), XCB_NONE, XCB_NONE, XCB_NONE,
                      XCB_PRESENT_OPTION_COPY, msc, 0, 0, 0, nullptr);
   return serial;
 }
 
 void PresentLink::flush() {
-  if (failure_.empty()) xcb_flush(connection_.get());
+  if (failure_.empty()) xcb_flush(requests_);
 }
 
 PresentReports PresentLink::read() {
@@ -161,7 +177,7 @@ PresentReports PresentLink::read() {
       } else {
         take_pair(complete->msc, complete->ust);
         if (!clock_known()) {
-          xcb_present_notify_msc(c, window_, next_serial_++, complete->msc + 1, 0, 0);
+          xcb_present_notify_msc(c, window_, next_serial_++, complete->msc + kRateBaseline, 0, 0);
           xcb_flush(c);
         }
       }
@@ -188,12 +204,11 @@ void PresentLink::take_pair(std::uint64_t msc, std::uint64_t ust) {
     return;
   }
   const std::uint64_t refreshes = msc_ - rate_from_->first;
-  if (refreshes == 0) return;
-  // The first two pairs give a rough rate at once; a longer baseline refines it.
-  if (interval_us_ <= 0 || refreshes >= kRateBaseline) {
-    interval_us_ = static_cast<double>(ust_ - rate_from_->second) / static_cast<double>(refreshes);
-    if (interval_us_ > 0 && refreshes >= kRateBaseline) rate_from_ = {msc_, ust_};
-  }
+  if (refreshes < kRateBaseline) return;
+  const double interval = static_cast<double>(ust_ - rate_from_->second) / static_cast<double>(refreshes);
+  if (interval <= 0) return;
+  interval_us_ = interval;
+  rate_from_ = {msc_, ust_};
 }
 
 }  // namespace platform::x11

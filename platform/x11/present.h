@@ -1,9 +1,11 @@
 #pragma once
 
-// The X Present extension, on a connection of its own to the same X server. The server
-// reports every frame it shows (copied, so that its pixmap is then free again); on the toolkit's
-// connection each report would wake the program, ten times a second. On this one they wait
-// in the socket until the program next looks, about once a second.
+// The X Present extension. Frames are presented on the toolkit's connection, behind the
+// drawing of their pixmaps; the server reports every frame it shows (copied, so that its
+// pixmap is then free again) to each client that asked, and the reports are asked for on a
+// connection of the program's own: on the toolkit's each would wake the program, ten times
+// a second. On this one they wait in the socket until the program next looks. Nothing here
+// waits for the server once the link is open.
 //
 // One window, one update region (the window's parts that frames cover), the screen's
 // counter of refreshes (MSC) learnt from the server's reports as pairs of a count and the
@@ -62,7 +64,7 @@ class PresentLink {
   void flush();
 
   // What the server has reported since the last call. Empty when the link has failed, with
-  // the reason in failure().
+  // the reason in failure(). The server's refusals of frames go to the toolkit's handler.
   PresentReports read();
   const std::string& failure() const { return failure_; }
 
@@ -70,7 +72,8 @@ class PresentLink {
   void fail(std::string why);
   void take_pair(std::uint64_t msc, std::uint64_t ust);
 
-  Owned<xcb_connection_t*, xcb_disconnect> connection_;
+  Owned<xcb_connection_t*, xcb_disconnect> connection_;  // for the reports and the clock
+  xcb_connection_t* requests_ = nullptr;                 // the toolkit's, for the frames
   xcb_special_event_t* events_ = nullptr;
   std::uint32_t window_ = 0;
   std::uint32_t event_id_ = 0;

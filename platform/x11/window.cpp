@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/x11/backend.h"
+#include "platform/x11/continued.h"
 #include "platform/x11/desktop_settings.h"
 #include "platform/x11/first_place.h"
 #include "platform/x11/focus.h"
@@ -346,6 +347,11 @@ void X11Window::end_frame() { frames_->end(); }
 
 void X11Window::drop_frames_after(std::uint32_t tick) { frames_->drop_after(tick); }
 
+void X11Window::freeze_frames_after(std::uint32_t tick) {
+  frames_->drop_after(tick);
+  frames_->send();
+}
+
 void X11Window::map_state_changed(bool mapped) {
   if (mapped_) frames_->set_mapped(xid_, mapped);
 }
@@ -392,6 +398,9 @@ void end_native() {
   std::_Exit(0);
 }
 
-int run() { return Fl::run(); }
+int run() {
+  x11::wake_on_continue();
+  return Fl::run();
+}
 
 }  // namespace platform

@@ -66,6 +66,7 @@ class X11Window final : public NativeWindow {
   void begin_frame(std::uint32_t tick) override;
   void end_frame() override;
   void drop_frames_after(std::uint32_t tick) override;
+  void freeze_frames_after(std::uint32_t tick) override;
   // Mapped or unmapped by the server (shown, minimised, restored).
   void map_state_changed(bool mapped);
   // Before a repaint: the boxes' images as due now.

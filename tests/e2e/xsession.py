@@ -49,33 +49,35 @@ def display_in_use(n):
     return True
 
 
-def _lock_holder(n):
-    try:
-        with open(f"/tmp/.X{n}-lock") as lock:
-            return int(lock.read().strip())
-    except (FileNotFoundError, ValueError):
-        return None
-
-
 def start_server(work, size, dpi=None, first=41):
-    """Xvfb on the first free display number from `first` on; sets DISPLAY. Never touches a
-    server that it did not start."""
+    """Xvfb on a display that it picks itself and tells (-displayfd), from `first` on; sets
+    DISPLAY. Another run's server on a display that looked free, or one whose lock file it
+    took over, is never taken for ours: only the number that our own server bound counts."""
     for n in range(first, 100):
         if display_in_use(n):
             continue
+        read_end, write_end = os.pipe()
         # -noreset: the server keeps its state while no client is connected, between one
         # program and the next.
-        args = ["Xvfb", f":{n}", "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp", "-noreset"]
+        args = ["Xvfb", f":{n}", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten",
+                "tcp", "-noreset"]
         if dpi:
             args += ["-dpi", str(dpi)]
         with open(os.path.join(work, "xvfb.log"), "w") as log:
-            server = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT)
-        up = lambda: subprocess.run(["xdpyinfo", "-display", f":{n}"], capture_output=True).returncode == 0
-        # Ours only if its lock names it: a server that another run started on the same
-        # number a moment before ours answers too, and ours then ends for want of the display.
-        if harness.wait_for(lambda: up() or server.poll() is not None, timeout=5, step=0.1) and up() \
-                and server.poll() is None and _lock_holder(n) == server.pid:
-            os.environ["DISPLAY"] = f":{n}"
+            server = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT, pass_fds=(write_end,))
+        os.close(write_end)
+        told = b""
+        deadline = time.monotonic() + 10
+        while not told.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.1)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break  # the server ended without binding a display
+                told += chunk
+        os.close(read_end)
+        if told.strip().isdigit() and server.poll() is None:
+            os.environ["DISPLAY"] = f":{int(told)}"
             return server
         server.kill()
         server.wait()

@@ -19,6 +19,7 @@ from PIL import Image
 
 import harness
 import layout
+import readout_film as film
 import scenarios as sc
 import xsession as xs
 from harness import now, seconds_until, sleep_until
@@ -286,14 +287,17 @@ def no_present(d):
     return preload(d, "no_present")
 
 
+def voluntary_switches(pid):
+    """How often a process's main thread has gone to sleep by itself."""
+    with open(f"/proc/{pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+
+
 def wake_ups(pid, seconds):
     """How often a process's main thread went to sleep by itself, per second, over `seconds`."""
-    def switches():
-        with open(f"/proc/{pid}/status") as f:
-            return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
-    first = switches()
+    first = voluntary_switches(pid)
     time.sleep(seconds)
-    return (switches() - first) / seconds
+    return (voluntary_switches(pid) - first) / seconds
 
 
 # Where the server has the Present extension the program draws about a second of read-out
@@ -329,6 +333,116 @@ def readouts_with_and_without_present(d, r):
         clicked = now() - t0
         sc.type_target(app, "00:00:03")
         sc.check_shutdown_between(r, d, app, t0, 2.35, 3.75 + clicked, f"{label}, elapsed")
+        d.stop_all()
+
+
+# Restarts and stops of the process at different phases of the tick, the last stop across the
+# target's second, in seconds from the program's window coming up.
+RESTARTS_AT = [1.00, 1.73, 2.46, 3.42, 4.07, 4.91, 5.55, 6.18]
+STOPS = [(7.05, 1.30), (9.43, 0.55), (11.90, 1.70)]
+FILM_TARGET = "00:00:07"  # 12.68 s from the last restart: within the last stop
+
+
+def pv_on_screen(app):
+    x, y = app.origin()
+    left, top, right, bottom = sc.PV
+    return x + left, y + top, right - left, bottom - top
+
+
+def click_moments(app, point):
+    """A click, and the moments (boot-time milliseconds) between which the program took it."""
+    earliest = film.boot_ms()
+    app.click(point)
+    latest = film.boot_ms()
+    xs.move_pointer(0, 0)  # no tool tip over the read-outs
+    return earliest, latest
+
+
+def filmed_run(d, hidden):
+    """One run of restarts, stops and the target, filmed: the film, the starts of timing, the
+    stops and the request's moment."""
+    d.begin()
+    xs.move_pointer(0, 0)
+    launched = film.boot_ms()
+    app = sc.start(d, env={"LD_PRELOAD": no_present(d)} if hidden else None, settle=0.0)
+    starts = [(launched, film.boot_ms())]
+    camera = film.Film(d.work, pv_on_screen(app))
+    sc.type_target(app, FILM_TARGET)
+    xs.move_pointer(0, 0)
+    t0 = now()
+    switches = voluntary_switches(app.process.pid)
+    pauses = []
+    for at in RESTARTS_AT:
+        sleep_until(t0, at)
+        starts.append(click_moments(app, sc.IMAGE4_RESTART))
+    for at, seconds in STOPS:
+        sleep_until(t0, at)
+        stopped = film.boot_ms()
+        app.stop()
+        time.sleep(seconds)
+        went_on = film.boot_ms()
+        app.resume()
+        pauses.append((stopped, went_on))
+    harness.wait_for(lambda: d.request_moments()[d.requests_base:], timeout=3)
+    wakes = (voluntary_switches(app.process.pid) - switches) / (now() - t0)
+    time.sleep(1.0)  # frames after the request would show by now
+    frames = camera.stop()
+    moments = d.request_moments()[d.requests_base:]
+    d.stop_all()
+    return frames, starts, pauses, moments, wakes
+
+
+def readouts_filmed_as_the_tick_draws(d, r):
+    """The elapsed read-out, filmed, shows what a tick every 100 ms would, with and without Present"""
+    wakes = {}
+    for label, hidden, _, _ in FRAME_CASES:
+        frames, starts, pauses, moments, wakes[hidden] = filmed_run(d, hidden)
+        texts = [t for _, _, t in frames]
+        r.note(f"{label}: {len(frames)} frames filmed ({len(film.passing(frames))} passing within a refresh), "
+               f"{len(moments)} request(s), {wakes[hidden]:.1f} wake-ups a second")
+        r.check(f"{label}: one request", len(moments) == 1, f"{moments}")
+        request = moments[0] if moments else None
+        wrong = film.faults(frames, starts, pauses, request, FILM_TARGET)
+        r.check(f"{label}: every frame is one that the 100 ms tick would show then, none after the request, "
+                f"{FILM_TARGET} stays", not wrong, "; ".join(wrong[:12]) + f" ({len(wrong)} in all)")
+        if request is not None:
+            late = request - pauses[-1][1]
+            r.check(f"{label}: the target passed in the last stop is asked for as it goes on", late <= 200,
+                    f"{late:.0f} ms after")
+        r.check(f"{label}: the film read every frame", None not in texts[1:], f"{texts.count(None)} unread")
+    # The clicks and stops wake both alike; the frames drawn ahead spare most of the ticks.
+    r.check("with Present the program drew ahead: it woke far less often", wakes[False] < 0.7 * wakes[True],
+            f"{wakes[False]:.1f} against {wakes[True]:.1f} a second")
+
+
+SERVER_TARGET = "00:00:05"
+SERVER_STOP = (2.0, 7.0)  # from the restart: seconds until the X server stops, and for how long
+
+
+def the_x_server_stopped_across_the_target(d, r):
+    """The X server stopped across an elapsed target: the request goes out on time all the same"""
+    for label, hidden in (("without Present", True), ("with Present", False)):
+        d.begin()
+        app = sc.start(d, env={"LD_PRELOAD": no_present(d)} if hidden else None)
+        sc.type_target(app, SERVER_TARGET)
+        earliest, latest = click_moments(app, sc.IMAGE4_RESTART)
+        t0 = now()
+        sleep_until(t0, SERVER_STOP[0])
+        # Nothing here speaks to the X server until it goes on.
+        d.x_server.send_signal(signal.SIGSTOP)
+        try:
+            harness.wait_for(lambda: d.request_moments()[d.requests_base:], timeout=SERVER_STOP[1], step=0.02)
+            sleep_until(t0, sum(SERVER_STOP))
+        finally:
+            d.x_server.send_signal(signal.SIGCONT)
+        moments = d.request_moments()[d.requests_base:]
+        r.check(f"{label}: one request while the X server was stopped", len(moments) == 1, f"{moments}")
+        if moments:
+            # The target's second shows from 4.5 s after the restart; a check comes within 0.8 s.
+            after = moments[0] - latest
+            r.check(f"{label}: asked for on time", earliest + 4500 - 5 <= moments[0] <= latest + 4500 + 800 + 200,
+                    f"{after:.0f} ms after the restart")
+        r.check(f"{label}: the program lives on", app.alive())
         d.stop_all()
 
 
@@ -604,4 +718,6 @@ SCENARIOS = [
     clock_in_a_time_locale_apart_from_the_system,
     clock_across_a_change_of_time_zone,
     readouts_with_and_without_present,
+    readouts_filmed_as_the_tick_draws,
+    the_x_server_stopped_across_the_target,
 ]

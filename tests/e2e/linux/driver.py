@@ -41,7 +41,7 @@ class LinuxDriver(driver_base.Driver):
         # Xvfb's own resolution, 100 dpi, and no desktop resources (no Xft.dpi): the program
         # lays itself out at 96 dpi all the same. The desktop's scale is tried in desktop.py.
         # The screen has room for every fault start.
-        xs.start_server(work, (1600, 1200), first=60)
+        self.x_server = xs.start_server(work, (1600, 1200), first=60)
         self.desktop = os.environ.get("TAVRELON_DESKTOP", "openbox")
         self.window_manager = window_managers.start(self.desktop, work, self.user)
         self._start_bus()
@@ -122,9 +122,14 @@ class LinuxDriver(driver_base.Driver):
     def begin(self):
         self.logind_answers("yes")
         self.base = len(self.requests())
+        self.requests_base = len(self.request_moments())
 
     def requests(self):
         return self._lines(self.record)
+
+    def request_moments(self):
+        """When each request reached the stand-in, in the boot-time clock's milliseconds."""
+        return [float(line) for line in self._lines(self.record + ".at")]
 
     def dropped(self):
         """When the callers with an unanswered request went away (monotonic seconds)."""

@@ -8,7 +8,8 @@ the message in RECORD_FILE.message if there is one, else "Access denied";
 each time a caller with an unanswered call goes away: the monotonic clock's seconds, then the
 caller's name. "err" answers with an error other than a refusal. "slow" answers after 8 s,
 as a slow polkit may, if the caller is still connected then, and writes in
-RECORD_FILE.slow one line: "answered" or "caller gone". Anything else answers.
+RECORD_FILE.slow one line: "answered" or "caller gone". Anything else answers. Each call's
+moment goes in RECORD_FILE.at, one line each: the boot-time clock's milliseconds.
 Usage: logind_stub.py BUS_ADDRESS RECORD_FILE
 """
 
@@ -54,6 +55,7 @@ class Manager(dbus.service.Object):
         answer = self._answer()
         outcome = {"refuse": " refused", "never": " unanswered", "err": " failed", "slow": " slow"}.get(answer, "")
         self._write(self.record, f"PowerOff interactive={'true' if interactive else 'false'}{outcome}")
+        self._write(self.record + ".at", f"{time.clock_gettime(time.CLOCK_BOOTTIME) * 1000:.1f}")
         if answer == "refuse":
             error(dbus.exceptions.DBusException(self._refusal(), name="org.freedesktop.DBus.Error.AccessDenied"))
         elif answer == "err":
