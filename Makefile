@@ -76,7 +76,7 @@ format:
 clean:
 	rm -rf build
 
-# Not part of `make test`: about ten minutes on one private Xvfb; writes bench/results/.
+# Not part of `make test`: about 30 minutes on one private Xvfb; writes bench/results/.
 .PHONY: bench
 bench: build-linux build-windows
 	scripts/install-deps.sh base bench
