@@ -84,3 +84,10 @@ package:
 # under Wine); as root. Run by .ci/run after `make test`.
 package-test: package
 	tests/package/run.sh
+
+# The README's `make test` in a new Debian 12 system made for the run, from a clean clone of
+# the committed tree; as root. Run by .ci/run after make package-test.
+.PHONY: test-fresh
+test-fresh:
+	scripts/install-deps.sh fresh
+	tests/fresh/run.sh

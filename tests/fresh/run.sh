@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The README's `make test` on a new machine (make test-fresh): a new Debian 12 system
+# (debootstrap minbase, with git and make added), a clean clone of the committed tree in it
+# and `make test` run there as root, as the README says, so that every package the build and
+# the tests need comes from the repository's own install steps. As root; the system is made
+# anew each run in build/test-fresh/root and removed after it, the log kept beside it.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo --preserve-env=TAVRELON_DEBIAN_MIRROR,TAVRELON_CHROOT_CACHE,TAVRELON_FRESH_KEEP "$0" "$@"
+fi
+# Nothing in the system may reboot this machine, whatever it runs.
+if [ -z "${TAVRELON_FRESH_GUARDED:-}" ]; then
+  command -v capsh >/dev/null || { echo "capsh is missing: run scripts/install-deps.sh fresh" >&2; exit 2; }
+  export TAVRELON_FRESH_GUARDED=1
+  exec capsh --drop=cap_sys_boot -- "$0" "$@"
+fi
+
+CHROOT=$ROOT/scripts/debian-chroot.sh
+OUT=$ROOT/build/test-fresh
+SYSTEM=$OUT/root
+LOG=$OUT/make-test.log
+commit=$(git -C "$ROOT" rev-parse HEAD)
+if [ -n "$(git -C "$ROOT" status --porcelain --untracked-files=no)" ]; then
+  echo "test-fresh: the uncommitted changes are not in the clone; it tests $commit" >&2
+fi
+
+started=$(date +%s)
+cleanup() {
+  status=$?
+  # The packages that apt fetched, for the next run; the system itself goes.
+  [ ! -d "$SYSTEM/var/cache/apt/archives" ] || "$CHROOT" save "$SYSTEM"
+  if grep -q " $SYSTEM[/ ]" /proc/self/mountinfo; then
+    echo "test-fresh: something is still mounted in $SYSTEM; left in place" >&2
+    status=1
+  elif [ -z "${TAVRELON_FRESH_KEEP:-}" ]; then
+    rm -rf --one-file-system "$SYSTEM"
+  fi
+  echo "test-fresh: $((($(date +%s) - started) / 60)) min $((($(date +%s) - started) % 60)) s, exit status $status"
+  exit $status
+}
+trap cleanup EXIT
+
+mkdir -p "$OUT"
+"$CHROOT" fresh "$SYSTEM"
+# What a user's shell as root on a new machine has; no bus address, so that nothing the
+# tests do not set up themselves can be reached.
+login=(/usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/system_bus_socket)
+"$CHROOT" run "$SYSTEM" "${login[@]}" DEBIAN_FRONTEND=noninteractive sh -c \
+  'apt-get update -qq && apt-get install -y -qq --no-install-recommends git make >/dev/null'
+git clone -q --no-checkout "$ROOT" "$SYSTEM/root/tavrelon"
+git -C "$SYSTEM/root/tavrelon" checkout -q --detach "$commit"
+
+echo "test-fresh: make test in a new Debian 12 system, at $commit (log: ${LOG#"$ROOT"/})"
+"$CHROOT" run "$SYSTEM" "${login[@]}" bash -lc 'cd ~/tavrelon && make test' 2>&1 | tee "$LOG"
