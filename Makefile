@@ -82,7 +82,7 @@ package:
 
 # Checks of the packages (lintian, the validators, a fresh Debian 12 chroot, the installer
 # under Wine); as root. Run by .ci/run after `make test`.
-package-test: package
+package-test: package build-headless
 	tests/package/run.sh
 
 # The README's `make test` in a new Debian 12 system made for the run, from a clean clone of

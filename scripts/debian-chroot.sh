@@ -5,6 +5,8 @@
 #   scripts/debian-chroot.sh fresh DIR        DIR becomes a new system, extracted anew
 #   scripts/debian-chroot.sh run DIR CMD...   CMD in DIR, with its own /proc, /dev, /dev/shm
 #                                             and /dev/pts, in namespaces of its own
+#   scripts/debian-chroot.sh run-own-network DIR CMD...
+#                                             the same, with a network of its own
 #   scripts/debian-chroot.sh save DIR         keeps the packages apt fetched in DIR for next time
 # The base is made once with debootstrap from the mirror of this machine's apt sources
 # (TAVRELON_DEBIAN_MIRROR first) and kept as a tarball in TAVRELON_CHROOT_CACHE
@@ -105,19 +107,49 @@ save() {
   done
 }
 
+# CMD in DIR, in namespaces of its own. Every mount is made in the new mount namespace
+# alone, which ends with its last process, on every way out (a kill included): nothing stays
+# mounted on the host. The PID namespace ends every process left in it with CMD. unshare
+# ignores TERM and INT: KILL ends it, and with it everything in the namespaces.
 run() {
   local dir=$1
   shift
   [ -x "$dir/bin/sh" ] || die "$dir is no system: make it with $SELF fresh $dir"
-  # Every mount below is made in the new mount namespace alone, which ends with the
-  # command's last process, on every way out (a kill included): nothing stays mounted on
-  # the host. The PID namespace ends every process left in it with the command.
   exec unshare --mount --uts --ipc --pid --fork --kill-child --mount-proc="$dir/proc" "$SELF" inside "$dir" "$@"
 }
 
-inside() {
-  local dir=$1 node
+# As run, and with a network of its own, through slirp4netns to the outside world alone (not
+# this machine's loopback): the host's abstract sockets, X servers' among them, are out of
+# reach both ways, so that an X server in DIR and one outside never take each other's clients.
+run_own_network() {
+  local dir=$1
   shift
+  [ -x "$dir/bin/sh" ] || die "$dir is no system: make it with $SELF fresh $dir"
+  command -v slirp4netns >/dev/null || die "slirp4netns is missing: run scripts/install-deps.sh fresh"
+  unshare --net --mount --uts --ipc --pid --fork --kill-child --mount-proc="$dir/proc" \
+    "$SELF" inside-network "$dir" "$@" &
+  local ns=$! slirp="" tries=0 status=0
+  # unshare itself ignores TERM and INT; its end ends the command (--kill-child).
+  trap 'kill -KILL $ns 2>/dev/null' TERM INT HUP
+  # unshare enters the new network namespace itself, before it starts the command.
+  while [ "$(readlink "/proc/$ns/ns/net" 2>/dev/null)" = "$(readlink /proc/self/ns/net)" ]; do
+    tries=$((tries + 1))
+    [ $tries -le 300 ] || { kill -KILL $ns; die "the namespace did not come up"; }
+    sleep 0.1
+  done
+  if [ -e "/proc/$ns" ]; then
+    slirp4netns --configure --mtu=65520 --disable-host-loopback "$ns" tap0 >"$dir/run/slirp4netns.log" 2>&1 &
+    slirp=$!
+  fi
+  wait $ns || status=$?
+  # A signal that came ends the command first; wait again for its end.
+  while kill -0 $ns 2>/dev/null; do wait $ns || status=$?; done
+  [ -z "$slirp" ] || { kill $slirp 2>/dev/null; wait $slirp 2>/dev/null || true; }
+  return $status
+}
+
+mount_dev() {
+  local dir=$1 node
   # A /dev of its own: the host's devices that programs expect, new instances of the rest.
   mount -t tmpfs -o nosuid,mode=0755 dev "$dir/dev"
   for node in null zero full random urandom tty; do
@@ -132,16 +164,47 @@ inside() {
   ln -s /proc/self/fd/0 "$dir/dev/stdin"
   ln -s /proc/self/fd/1 "$dir/dev/stdout"
   ln -s /proc/self/fd/2 "$dir/dev/stderr"
-  exec chroot "$dir" "$@"
+}
+
+# The first process of the namespaces, which reaps the orphans as an init does. An init
+# ignores the signals it does not catch: this one ends every process in them on TERM or INT.
+first_process() {
+  local dir=$1 child status=0
+  shift
+  trap 'kill -KILL -1 2>/dev/null; exit 143' TERM INT HUP
+  # <&0: a command started with & would read /dev/null instead.
+  chroot "$dir" "$@" <&0 &
+  child=$!
+  wait $child || status=$?
+  exit $status
+}
+
+inside() {
+  mount_dev "$1"
+  first_process "$@"
+}
+
+inside_network() {
+  local dir=$1 tries=0
+  mount_dev "$dir"
+  ip link set lo up
+  until ip -4 -o address show dev tap0 2>/dev/null | grep -q inet; do
+    tries=$((tries + 1))
+    [ $tries -le 300 ] || die "no network; slirp4netns said: $(cat "$dir/run/slirp4netns.log")"
+    sleep 0.1
+  done
+  # slirp4netns's own resolver, which asks the host's.
+  echo "nameserver 10.0.2.3" >"$dir/etc/resolv.conf"
+  first_process "$@"
 }
 
 [ "$(id -u)" -eq 0 ] || die "needs root"
 case "${1:-}" in
   fresh | save) [ $# -eq 2 ] || die "usage: $0 $1 DIR" ;;
-  run | inside) [ $# -ge 3 ] || die "usage: $0 $1 DIR CMD..." ;;
-  *) die "usage: $0 fresh|run|save DIR [CMD...]" ;;
+  run | run-own-network | inside | inside-network) [ $# -ge 3 ] || die "usage: $0 $1 DIR CMD..." ;;
+  *) die "usage: $0 fresh|run|run-own-network|save DIR [CMD...]" ;;
 esac
-step=$1
+step=${1//-/_}
 dir=$(realpath -m "$2")
 shift 2
 "$step" "$dir" "$@"

@@ -14,7 +14,7 @@ declare -A GROUP=(
   # installed in a fresh chroot, the Windows installer under Wine.
   [package]="dpkg-dev lintian desktop-file-utils appstream man-db nsis debootstrap wine wine64 xvfb xdotool x11-utils imagemagick locales python3 python3-pil libcap2-bin"
   # make test-fresh: a new Debian 12 system to run `make test` in.
-  [fresh]="debootstrap git libcap2-bin"
+  [fresh]="debootstrap git libcap2-bin slirp4netns iproute2"
   [linux]="libfltk1.3-dev libx11-dev libxcb1-dev libxcb-present-dev libxcb-xfixes0-dev libxext-dev libxft-dev libfontconfig-dev libsystemd-dev libgtest-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3 python3-dbus python3-gi python3-pil locales xclip"
 )
 

@@ -27,8 +27,23 @@ if [ -n "$(git -C "$ROOT" status --porcelain --untracked-files=no)" ]; then
 fi
 
 started=$(date +%s)
+running=""
+# A command in the system, in the background so that a signal to this script ends it at once
+# (the helper ends everything in the system on TERM).
+in_system() {
+  "$CHROOT" run-own-network "$SYSTEM" "$@" &
+  running=$!
+  local status=0
+  wait $running || status=$?
+  running=""
+  return $status
+}
 cleanup() {
   status=$?
+  if [ -n "$running" ]; then
+    kill -TERM "$running" 2>/dev/null || true
+    wait "$running" 2>/dev/null || true
+  fi
   # The packages that apt fetched, for the next run; the system itself goes.
   [ ! -d "$SYSTEM/var/cache/apt/archives" ] || "$CHROOT" save "$SYSTEM"
   if grep -q " $SYSTEM[/ ]" /proc/self/mountinfo; then
@@ -37,10 +52,12 @@ cleanup() {
   elif [ -z "${TAVRELON_FRESH_KEEP:-}" ]; then
     rm -rf --one-file-system "$SYSTEM"
   fi
-  echo "test-fresh: $((($(date +%s) - started) / 60)) min $((($(date +%s) - started) % 60)) s, exit status $status"
+  local took=$(($(date +%s) - started))
+  echo "test-fresh: $((took / 60)) min $((took % 60)) s, exit status $status"
   exit $status
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 mkdir -p "$OUT"
 "$CHROOT" fresh "$SYSTEM"
@@ -49,10 +66,10 @@ mkdir -p "$OUT"
 login=(/usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
   DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/system_bus_socket)
-"$CHROOT" run "$SYSTEM" "${login[@]}" DEBIAN_FRONTEND=noninteractive sh -c \
+in_system "${login[@]}" DEBIAN_FRONTEND=noninteractive sh -c \
   'apt-get update -qq && apt-get install -y -qq --no-install-recommends git make >/dev/null'
 git clone -q --no-checkout "$ROOT" "$SYSTEM/root/tavrelon"
 git -C "$SYSTEM/root/tavrelon" checkout -q --detach "$commit"
 
 echo "test-fresh: make test in a new Debian 12 system, at $commit (log: ${LOG#"$ROOT"/})"
-"$CHROOT" run "$SYSTEM" "${login[@]}" bash -lc 'cd ~/tavrelon && make test' 2>&1 | tee "$LOG"
+in_system "${login[@]}" bash -lc 'cd ~/tavrelon && make test' > >(tee "$LOG") 2>&1
