@@ -127,7 +127,7 @@ run_own_network() {
   [ -x "$dir/bin/sh" ] || die "$dir is no system: make it with $SELF fresh $dir"
   command -v slirp4netns >/dev/null || die "slirp4netns is missing: run scripts/install-deps.sh fresh"
   unshare --net --mount --uts --ipc --pid --fork --kill-child --mount-proc="$dir/proc" \
-    "$SELF" inside-network "$dir" "$@" &
+    "$SELF" inside-network "$dir" "$@" <&0 &
   local ns=$! slirp="" tries=0 status=0
   # unshare itself ignores TERM and INT; its end ends the command (--kill-child).
   trap 'kill -KILL $ns 2>/dev/null' TERM INT HUP
