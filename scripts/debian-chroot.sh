@@ -148,8 +148,11 @@ run_own_network() {
   return $status
 }
 
-mount_dev() {
+mounts() {
   local dir=$1 node
+  # The system's root a mount point, as a machine's is: a mount namespace made inside (the
+  # tests make them) sets the propagation of its root, which only a mount point has.
+  mount --rbind "$dir" "$dir"
   # A /dev of its own: the host's devices that programs expect, new instances of the rest.
   mount -t tmpfs -o nosuid,mode=0755 dev "$dir/dev"
   for node in null zero full random urandom tty; do
@@ -180,13 +183,13 @@ first_process() {
 }
 
 inside() {
-  mount_dev "$1"
+  mounts "$1"
   first_process "$@"
 }
 
 inside_network() {
   local dir=$1 tries=0
-  mount_dev "$dir"
+  mounts "$dir"
   ip link set lo up
   until ip -4 -o address show dev tap0 2>/dev/null | grep -q inet; do
     tries=$((tries + 1))
