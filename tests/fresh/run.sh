@@ -3,7 +3,8 @@
 # (debootstrap minbase, with git and make added), a clean clone of the committed tree in it
 # and `make test` run there as root, as the README says, so that every package the build and
 # the tests need comes from the repository's own install steps. As root; the system is made
-# anew each run in build/test-fresh/root and removed after it, the log kept beside it.
+# anew each run in build/test-fresh/root and removed after it (TAVRELON_FRESH_KEEP=1 keeps it
+# for a look inside), the log kept beside it.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
