@@ -51,7 +51,7 @@ mirror() {
   if [ -z "$found" ]; then
     for list in "${lists[@]}"; do
       [ -f "$list" ] || continue
-      found=$(sed -nE "s/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+)[[:space:]]+$SUITE[[:space:]].*/\2/p" \
+      found=$(sed -nE "s/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+)[[:space:]]+${SUITE}[[:space:]].*/\2/p" \
         "$list" | head -n 1)
       [ -z "$found" ] || break
     done
@@ -82,7 +82,7 @@ fresh() {
   local dir=$1
   base
   if [ -e "$dir" ]; then
-    ! grep -q " $dir[/ ]" /proc/self/mountinfo || die "$dir is still mounted; not removing it"
+    ! grep -qF -e " $dir/" -e " $dir " /proc/self/mountinfo || die "$dir is still mounted; not removing it"
     rm -rf --one-file-system "$dir"
   fi
   mkdir -p "$dir"

@@ -23,8 +23,8 @@ OUT=$ROOT/build/test-fresh
 SYSTEM=$OUT/root
 LOG=$OUT/make-test.log
 commit=$(git -C "$ROOT" rev-parse HEAD)
-if [ -n "$(git -C "$ROOT" status --porcelain --untracked-files=no)" ]; then
-  echo "test-fresh: the uncommitted changes are not in the clone; it tests $commit" >&2
+if [ -n "$(git -C "$ROOT" status --porcelain)" ]; then
+  echo "test-fresh: what is not committed is not in the clone; it tests $commit" >&2
 fi
 
 started=$(date +%s)
@@ -47,7 +47,7 @@ cleanup() {
   fi
   # The packages that apt fetched, for the next run; the system itself goes.
   [ ! -d "$SYSTEM/var/cache/apt/archives" ] || "$CHROOT" save "$SYSTEM"
-  if grep -q " $SYSTEM[/ ]" /proc/self/mountinfo; then
+  if grep -qF -e " $SYSTEM/" -e " $SYSTEM " /proc/self/mountinfo; then
     echo "test-fresh: something is still mounted in $SYSTEM; left in place" >&2
     status=1
   elif [ -z "${TAVRELON_FRESH_KEEP:-}" ]; then
