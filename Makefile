@@ -91,5 +91,12 @@ package:
 
 # Checks of the packages (lintian, the validators, a fresh Debian 12 chroot, the installer
 # and the Windows Installer package under Wine); as root. Run by .ci/run after `make test`.
-package-test: package
+package-test: package build-headless
 	tests/package/run.sh
+
+# The README's `make test` in a new Debian 12 system made for the run, from a clean clone of
+# the committed tree; as root. Run by .ci/run after make package-test.
+.PHONY: test-fresh
+test-fresh:
+	scripts/install-deps.sh fresh
+	tests/fresh/run.sh

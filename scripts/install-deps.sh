@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, only when some are missing.
 # Usage: scripts/install-deps.sh [group...]
-#   groups: base assets windows linux desktops package fuzz bench (default: base assets windows linux)
+#   groups: base assets windows linux desktops package fresh fuzz bench (default: base assets windows linux)
 set -euo pipefail
 
 declare -A GROUP=(
@@ -13,6 +13,8 @@ declare -A GROUP=(
   # Building the packages and checking them: lintian and the validators, the Debian package
   # installed in a fresh chroot, the Windows installer under Wine.
   [package]="dpkg-dev lintian desktop-file-utils appstream man-db nsis wixl debootstrap wine wine64 xvfb xdotool x11-utils imagemagick locales python3 python3-pil libcap2-bin"
+  # make test-fresh: a new Debian 12 system to run `make test` in.
+  [fresh]="debootstrap git libcap2-bin slirp4netns iproute2"
   # The window managers that the Linux end-to-end runs try besides openbox, on Xvfb.
   [desktops]="xfwm4 fluxbox i3-wm"
   [linux]="libfltk1.3-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-xfixes0-dev libxext-dev libxft-dev libfontconfig-dev libsystemd-dev libgtest-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3 python3-dbus python3-gi python3-pil locales xclip"

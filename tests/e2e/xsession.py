@@ -30,9 +30,23 @@ def _run(*args, check=True):
 
 # --- A private server -------------------------------------------------------------------
 
+def _abstract_sockets():
+    """The names of the abstract Unix sockets of this network namespace, which a chroot with
+    a /tmp of its own still shares with the host."""
+    try:
+        with open("/proc/net/unix") as table:
+            return {line.split()[-1] for line in table if line.split()[-1].startswith("@")}
+    except OSError:
+        return set()
+
+
 def display_in_use(n):
     """Whether a live X server holds display n. A killed server leaves its lock behind, with
-    the number of a process that is gone; the next server takes such a display over."""
+    the number of a process that is gone; the next server takes such a display over. A
+    server with another /tmp is seen by its abstract socket, through which clients reach it
+    all the same."""
+    if f"@/tmp/.X11-unix/X{n}" in _abstract_sockets():
+        return True
     try:
         with open(f"/tmp/.X{n}-lock") as lock:
             pid = int(lock.read().strip())
@@ -50,34 +64,33 @@ def display_in_use(n):
 
 
 def start_server(work, size, dpi=None, first=41):
-    """Xvfb on a display that it picks itself and tells (-displayfd), from `first` on; sets
-    DISPLAY. Another run's server on a display that looked free, or one whose lock file it
-    took over, is never taken for ours: only the number that our own server bound counts."""
+    """Xvfb on the first free display number from `first` on; sets DISPLAY. Never touches a
+    server that it did not start: the display counts as ours once our own server says on
+    its -displayfd that it listens (a client could reach another server of that number)."""
     for n in range(first, 100):
         if display_in_use(n):
             continue
-        read_end, write_end = os.pipe()
         # -noreset: the server keeps its state while no client is connected, between one
         # program and the next.
-        args = ["Xvfb", f":{n}", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten",
+        ready, told = os.pipe()
+        args = ["Xvfb", f":{n}", "-displayfd", str(told), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten",
                 "tcp", "-noreset"]
         if dpi:
             args += ["-dpi", str(dpi)]
         with open(os.path.join(work, "xvfb.log"), "w") as log:
-            server = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT, pass_fds=(write_end,))
-        os.close(write_end)
-        told = b""
-        deadline = time.monotonic() + 10
-        while not told.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_end], [], [], 0.1)
-            if ready:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    break  # the server ended without binding a display
-                told += chunk
-        os.close(read_end)
-        if told.strip().isdigit() and server.poll() is None:
-            os.environ["DISPLAY"] = f":{int(told)}"
+            server = harness.spawn(args, stdout=log, stderr=subprocess.STDOUT, pass_fds=[told])
+        os.close(told)
+        # The number comes when the server listens; the pipe closes without it when the
+        # server ends. 30 s: a busy machine.
+        said = b""
+        while select.select([ready], [], [], 30)[0]:
+            piece = os.read(ready, 16)
+            said += piece
+            if not piece or said.endswith(b"\n"):
+                break
+        os.close(ready)
+        if said.strip() == str(n).encode() and server.poll() is None:
+            os.environ["DISPLAY"] = f":{n}"
             return server
         server.kill()
         server.wait()

@@ -2,10 +2,10 @@
 every dependency, the program started as its desktop entry says shows its window, and
 `apt-get remove` leaves none of its files behind.
 
-The chroot is made once with debootstrap from the mirror that the host's apt uses and kept
-in build/package-test/debian-12; every run works in a fresh copy of it, so what the package
-needs is installed anew each time (the downloaded packages are kept, to be fast). Every
-command in it runs in namespaces of its own: its /proc is gone, and every process in it
+The chroot is scripts/debian-chroot.sh's: a new system each run, extracted from a base that
+debootstrap made once from the mirror that the host's apt uses, so what the package needs is
+installed anew each time (the downloaded packages are kept, to be fast). Every command in it
+runs in namespaces of its own: its mounts and /proc are gone, and every process in it
 ended, when the command ends. The program runs as nobody with no D-Bus bus: nothing in the
 chroot could reach the host's logind.
 """
@@ -27,10 +27,8 @@ import files
 import shown
 
 ROOT = files.ROOT
-SUITE = "bookworm"  # Debian 12
+CHROOT = os.path.join(ROOT, "scripts", "debian-chroot.sh")
 CACHE = os.path.join(ROOT, "build", "package-test")
-BASE = os.path.join(CACHE, "debian-12")
-ARCHIVES = os.path.join(CACHE, "debian-12-archives")
 # What apt, dpkg and the libraries' triggers keep for themselves, and the places for passing
 # files: not the package's files, whatever changes there.
 STATE = ("proc", "sys", "dev", "run", "tmp", "var/cache", "var/lib/apt", "var/lib/dpkg", "var/log",
@@ -38,51 +36,11 @@ STATE = ("proc", "sys", "dev", "run", "tmp", "var/cache", "var/lib/apt", "var/li
 NO_BUS = "unix:path=/nonexistent/system_bus_socket"
 
 
-def host_mirror():
-    """The Debian mirror of the host's apt sources for this suite (TAVRELON_DEBIAN_MIRROR first)."""
-    if os.environ.get("TAVRELON_DEBIAN_MIRROR"):
-        return os.environ["TAVRELON_DEBIAN_MIRROR"]
-    for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
-        for paragraph in files.read(path).split("\n\n"):
-            fields = dict(re.findall(r"^(\w[\w-]*):\s*(.*)$", paragraph, re.M))
-            if "deb" in fields.get("Types", "").split() and SUITE in fields.get("Suites", "").split():
-                return fields["URIs"].split()[0]
-    for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
-        if os.path.exists(path):
-            for line in files.read(path).splitlines():
-                m = re.match(r"^deb\s+(?:\[[^]]*\]\s+)?(\S+)\s+" + SUITE + r"\s", line)
-                if m:
-                    return m.group(1)
-    harness.fail_setup(f"no Debian {SUITE} mirror in the host's apt sources; set TAVRELON_DEBIAN_MIRROR")
-
-
-def ensure_base(r):
-    """The pristine chroot, made by debootstrap when it is not there yet."""
-    if os.path.exists(os.path.join(BASE, ".complete")):
-        r.note("the Debian 12 chroot is kept from an earlier run")
-        return
-    mirror = host_mirror()
-    making = BASE + ".new"
-    shutil.rmtree(making, ignore_errors=True)
-    os.makedirs(CACHE, exist_ok=True)
-    started = time.monotonic()
-    with open(os.path.join(CACHE, "debootstrap.log"), "w") as log:
-        result = subprocess.run(["debootstrap", "--variant=minbase", SUITE, making, mirror], stdout=log,
-                                stderr=subprocess.STDOUT)
-    if result.returncode != 0:
-        harness.fail_setup(f"debootstrap failed; see {os.path.join(CACHE, 'debootstrap.log')}")
-    open(os.path.join(making, ".complete"), "w").close()
-    shutil.rmtree(BASE, ignore_errors=True)
-    os.rename(making, BASE)
-    r.note(f"made the Debian 12 chroot with debootstrap in {time.monotonic() - started:.0f} s")
-
-
 def chroot_command(root, command, user=False, env=None):
     """command inside root, in mount and PID namespaces of its own, with a clean environment."""
     variables = {"PATH": "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", "LANG": "C.UTF-8",
                  "DEBIAN_FRONTEND": "noninteractive", **(env or {})}
-    args = ["unshare", "--mount", "--pid", "--fork", "--kill-child", f"--mount-proc={root}/proc", "chroot", root,
-            "/usr/bin/env", "-i", *(f"{k}={v}" for k, v in variables.items())]
+    args = [CHROOT, "run", root, "/usr/bin/env", "-i", *(f"{k}={v}" for k, v in variables.items())]
     if user:
         args += ["setpriv", f"--reuid={harness.NOBODY}", f"--regid={harness.NOBODY}", "--clear-groups", "--"]
     return args + command
@@ -224,14 +182,10 @@ def check_upgrades_keep_the_edit(r, root, deb, version, work):
 def check(r, deb, version, work):
     """The Debian package in a fresh Debian 12 chroot"""
     started = time.monotonic()
-    ensure_base(r)
     root = os.path.join(CACHE, "debian-12-run")
-    shutil.rmtree(root, ignore_errors=True)
-    subprocess.run(["cp", "-a", BASE, root], check=True)
-    shutil.copy("/etc/resolv.conf", os.path.join(root, "etc/resolv.conf"))
-    os.makedirs(ARCHIVES, exist_ok=True)
-    for cached in glob.glob(os.path.join(ARCHIVES, "*.deb")):
-        shutil.copy(cached, os.path.join(root, "var/cache/apt/archives"))
+    result = subprocess.run([CHROOT, "fresh", root], capture_output=True, text=True)
+    if not r.check("a new Debian 12 system", result.returncode == 0, result.stderr.strip()[-300:]):
+        return
     shutil.copy(deb, os.path.join(root, "tmp"))
     in_chroot_deb = "/tmp/" + os.path.basename(deb)
 
@@ -247,9 +201,7 @@ def check(r, deb, version, work):
     newly = re.search(r"(\d+) newly installed", result.stdout)
     r.check(f"apt-get install ./{os.path.basename(deb)} succeeds ({newly and newly.group(1)} packages newly "
             f"installed, {time.monotonic() - t0:.0f} s)", result.returncode == 0, result.stderr.strip()[-300:])
-    for fetched in glob.glob(os.path.join(root, "var/cache/apt/archives/*.deb")):
-        if not os.path.exists(os.path.join(ARCHIVES, os.path.basename(fetched))):
-            shutil.copy(fetched, ARCHIVES)
+    subprocess.run([CHROOT, "save", root], check=True)
     status = in_chroot(root, ["dpkg-query", "-W", "-f=${Status} ${Version}", "tavrelon"]).stdout
     r.check("the package is installed", status == f"install ok installed {version}", status)
     audit = in_chroot(root, ["sh", "-c", "apt-get check -q && dpkg --audit"])

@@ -7,7 +7,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=DISPLAY,TAVRELON_DEBIAN_MIRROR "$0" "$@"
+  exec sudo --preserve-env=DISPLAY,TAVRELON_DEBIAN_MIRROR,TAVRELON_CHROOT_CACHE "$0" "$@"
 fi
 if [ -z "${TAVRELON_PACKAGE_GUARDED:-}" ] && command -v capsh >/dev/null 2>&1 &&
   capsh --drop=cap_sys_boot -- -c true >/dev/null 2>&1; then

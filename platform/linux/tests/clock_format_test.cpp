@@ -14,8 +14,10 @@
 #include "ui/layout.h"
 
 // The C library (2.36) leaks the list it makes of LOCPATH at each newlocale: not this code's,
-// so the leak checker of the sanitizer build passes over it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// so the leak checker of the sanitizer build passes over it. A pattern matches anywhere in
+// the frame's name: the C library's debugging symbols name it __argz_add_sep, its own
+// symbol table argz_add_sep, and a machine may have either.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace platform::linux_desktop {
 namespace {
