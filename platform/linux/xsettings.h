@@ -1,7 +1,7 @@
 #pragma once
 
 // The desktop's settings as an XSETTINGS manager publishes them: the bytes of its
-// _XSETTINGS_SETTINGS property, read by the layout of the XSETTINGS specification.
+// _XSETTINGS_SETTINGS property, read by the layout that freedesktop.org gives for XSETTINGS.
 
 #include <cstdint>
 #include <optional>
