@@ -62,10 +62,13 @@ def fluxbox(work, user):
 
 
 def i3(work, user):
-    path = os.path.join(work, "i3.config")
+    env = _environment(work, user)
+    # In its own home: the work folder is the runner's alone.
+    path = os.path.join(env["HOME"], "i3.config")
     with open(path, "w") as f:
         f.write(I3_CONFIG)
-    return ["i3", "-c", path], _environment(work, user)
+    harness.give_to_user(path, user)
+    return ["i3", "-c", path], env
 
 
 WINDOW_MANAGERS = {"openbox": openbox, "xfwm4": xfwm4, "fluxbox": fluxbox, "i3": i3}
@@ -94,7 +97,9 @@ def start(name, work, user):
         harness.fail_setup(f"unknown window manager {name!r}: one of {', '.join(WINDOW_MANAGERS)}")
     args, env = WINDOW_MANAGERS[name](work, user)
     with _log(work, name) as log:
-        process = harness.spawn(user + args, stdout=log, stderr=subprocess.STDOUT, env=env)
+        # Started in its own home: the runner's folder may be closed to the user (a clone
+        # with mode 700), and i3 will not start where it cannot enter.
+        process = harness.spawn(user + args, stdout=log, stderr=subprocess.STDOUT, env=env, cwd=env["HOME"])
     if not harness.wait_for(lambda: xs.window_manager_runs() or process.poll() is not None, timeout=10) \
             or process.poll() is not None:
         harness.fail_setup(f"{name} did not start: " + open(os.path.join(work, f"{name}.log")).read()[-500:])
