@@ -96,17 +96,8 @@ int FrameQueue::frames_ahead() const { return !off_ && mapped_ && link_ && link_
 
 void FrameQueue::begin(std::uint32_t tick) {
   if (open_) end();
-  const auto at = frame_at(tick);
   // A box's new frame starts as its frame before this tick.
-  std::vector<Picture> before = shown_at(tick - 1);
-  Frame* frame = nullptr;
-  if (at != frames_.end() && at->tick == tick) {
-    frame = &*at;
-    frame->boxes = std::move(before);
-  } else {
-    frame = &*frames_.insert(at, Frame{tick, std::move(before), false});
-  }
-  frame->sent = false;
+  Frame* const frame = frames_.put(tick, {shown_at(tick - 1), false});
   for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->draw_into(&frame->boxes[i]);
   open_ = tick;
 }
@@ -118,19 +109,16 @@ void FrameQueue::end() {
 
 void FrameQueue::drop_after(std::uint32_t tick) {
   if (open_) end();
-  std::erase_if(frames_, [&](const Frame& f) { return later(f.tick, tick); });
+  frames_.drop_after(tick);
   for (Queued& q : queued_) q.stale = q.stale || later(q.tick, tick);
 }
 
 void FrameQueue::show_due() {
   const std::uint32_t now = GetTickCount();
-  const Frame* due = nullptr;
-  for (const Frame& f : frames_) {
-    if (!later(f.tick, now)) due = &f;
-  }
+  const Frames::Frame* const due = frames_.shown_at(now);
   if (due == nullptr) return;
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    if (later(due->tick, boxes_[i]->drawn_tick())) boxes_[i]->show_picture(due->boxes[i], due->tick);
+    if (later(due->tick, boxes_[i]->drawn_tick())) boxes_[i]->show_picture(due->shows.boxes[i], due->tick);
   }
 }
 
@@ -149,12 +137,12 @@ void FrameQueue::send() {
       if (now - link_->time_of(q.msc) > kReportsLateUs) return turn_off("frames shown but never reported");
     }
   }
-  const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
+  const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
   const bool stale = std::any_of(queued_.begin(), queued_.end(), [](const Queued& q) { return q.stale; });
   if (!unsent && !stale) return;
   if (!link_->clock_known()) {
     // Nothing can be timed: the frames are not shown, and the program draws as it goes.
-    for (Frame& f : frames_) f.sent = true;
+    for (Frames::Frame& f : frames_) f.shows.sent = true;
     for (Queued& q : queued_) q.stale = false;
     return;
   }
@@ -164,14 +152,15 @@ void FrameQueue::send() {
   const std::size_t covers = presents.size();
   // A frame copies only what changed since the frame before it, so every frame after one
   // drawn again goes again too.
-  const auto first_unsent = std::find_if(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
-  std::for_each(first_unsent, frames_.end(), [](Frame& f) { f.sent = false; });
+  const auto first_unsent =
+      std::find_if(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
+  std::for_each(first_unsent, frames_.end(), [](Frames::Frame& f) { f.shows.sent = false; });
   std::uint64_t frame_msc = 0;
   const std::vector<Picture>* before = nullptr;  // the frame presented just before, if in this batch
   for (auto f = first_unsent; f != frames_.end(); ++f) {
     const std::optional<std::size_t> slot = slot_for(f->tick);
     if (!slot) return;
-    compose(pool_[*slot], f->boxes);
+    compose(pool_[*slot], f->shows.boxes);
     ++pool_[*slot].presents;
     // In tick order, each no sooner than the one before.
     const std::uint64_t msc = std::max(frame_msc, msc_for(f->tick));
@@ -180,12 +169,12 @@ void FrameQueue::send() {
     // queued earlier for its refresh, which would show through where it copies nothing.
     std::optional<std::vector<Rect>> changed;
     if (before != nullptr && msc > frame_msc && !queued_within(frame_msc, msc, {presents.data(), covers})) {
-      changed = changed_since(*before, f->boxes);
+      changed = changed_since(*before, f->shows.boxes);
     }
     frame_msc = msc;
     presents.push_back({*slot, f->tick, frame_msc, std::move(changed)});
-    f->sent = true;
-    before = &f->boxes;
+    f->shows.sent = true;
+    before = &f->shows.boxes;
   }
   std::uint64_t last = 0;
   for (const Present& p : presents) {
@@ -199,9 +188,7 @@ void FrameQueue::send() {
     for (PictureBoxWidget* box : boxes_) box->set_window_differs_until(until);
   }
   // Of the frames due, only the last is still wanted, for a repaint.
-  const std::uint32_t tick = GetTickCount();
-  const auto due = std::find_if(frames_.rbegin(), frames_.rend(), [&](const Frame& f) { return !later(f.tick, tick); });
-  if (due != frames_.rend()) frames_.erase(frames_.begin(), std::prev(due.base()));
+  frames_.drop_superseded(GetTickCount());
 }
 
 // Each present queued for a frame since dropped is followed, at its refresh, by one of the
@@ -211,8 +198,8 @@ bool FrameQueue::cover_stale(std::vector<Present>& presents) {
   for (Queued& q : queued_) {
     if (!q.stale) continue;
     q.stale = false;
-    const bool drawn_again =
-        std::any_of(frames_.begin(), frames_.end(), [&](const Frame& f) { return f.tick == q.tick && !f.sent; });
+    const Frame* const again = frames_.find(q.tick);
+    const bool drawn_again = again != nullptr && !again->sent;
     if (drawn_again) continue;
     const std::optional<std::size_t> slot = slot_for(q.tick);
     if (!slot) return false;
@@ -320,20 +307,13 @@ std::uint64_t FrameQueue::msc_for(std::uint32_t tick) const {
 }
 
 std::vector<PictureBoxWidget::Picture> FrameQueue::shown_at(std::uint32_t tick) const {
-  const Frame* frame = nullptr;
-  for (const Frame& f : frames_) {
-    if (!later(f.tick, tick)) frame = &f;
-  }
+  const Frames::Frame* const frame = frames_.shown_at(tick);
   std::vector<Picture> pictures;
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
     const bool from_frame = frame != nullptr && later(frame->tick, boxes_[i]->drawn_tick());
-    pictures.push_back(from_frame ? frame->boxes[i] : boxes_[i]->picture());
+    pictures.push_back(from_frame ? frame->shows.boxes[i] : boxes_[i]->picture());
   }
   return pictures;
-}
-
-std::vector<FrameQueue::Frame>::iterator FrameQueue::frame_at(std::uint32_t tick) {
-  return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return !later(tick, f.tick); });
 }
 
 }  // namespace platform::x11

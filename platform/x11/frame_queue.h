@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_timeline.h"
 #include "platform/owned.h"
 #include "platform/x11/picture_box.h"
 #include "platform/x11/present.h"
@@ -43,11 +44,12 @@ class FrameQueue {
 
  private:
   using Picture = PictureBoxWidget::Picture;
+  // A tick's frame: each box's picture.
   struct Frame {
-    std::uint32_t tick = 0;
     std::vector<Picture> boxes;
     bool sent = false;
   };
+  using Frames = FrameTimeline<Frame>;
   // A pixmap of the pool, with what it holds of each box.
   struct Slot {
     Owned<Fl_Offscreen, free_pixmap> pixmap;
@@ -90,7 +92,6 @@ class FrameQueue {
   std::uint64_t msc_for(std::uint32_t tick) const;
   // Each box's picture as the screen shows it at `tick`.
   std::vector<Picture> shown_at(std::uint32_t tick) const;
-  std::vector<Frame>::iterator frame_at(std::uint32_t tick);
 
   std::vector<PictureBoxWidget*> boxes_;
   Rect area_;  // the boxes' bounding rectangle in the window
@@ -99,7 +100,7 @@ class FrameQueue {
   bool mapped_ = false;
   ::Window window_ = 0;
   std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
-  std::vector<Frame> frames_;           // by tick; the one due now and those to come
+  Frames frames_;                       // the one due now and those to come
   std::vector<Slot> pool_;
   std::vector<Queued> queued_;  // presents not yet shown, each holding its pixmap
   std::optional<std::uint32_t> open_;
