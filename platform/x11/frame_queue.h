@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/owned.h"
 #include "platform/x11/picture_box.h"
 #include "platform/x11/present.h"
+#include "platform/x11/present_book.h"
 
 namespace platform::x11 {
 
@@ -54,14 +54,6 @@ class FrameQueue {
   struct Slot {
     Owned<Fl_Offscreen, free_pixmap> pixmap;
     std::vector<std::optional<Picture>> holds;
-    int presents = 0;  // not yet given back (IdleNotify)
-  };
-  struct Queued {
-    std::uint32_t serial;
-    std::size_t slot;
-    std::uint32_t tick;
-    std::uint64_t msc;
-    bool stale = false;  // its frame dropped since: to be covered at its refresh
   };
   // A present to make, of a pixmap of the pool; of only the rectangles changed where given.
   struct Present {
@@ -75,13 +67,10 @@ class FrameQueue {
   void learn_clock();
   static void send_check(void* queue);
   bool cover_stale(std::vector<Present>& presents);
-  std::optional<std::size_t> slot_for(std::uint32_t tick);
-  // Whether a present queued before, or one of the covers, comes at a refresh in (after, through].
-  bool queued_within(std::uint64_t after, std::uint64_t through, std::span<const Present> covers) const;
+  // The pool's pixmap for a present for `tick` (present_book.h), made where new.
+  std::optional<std::size_t> take_slot(std::uint32_t tick);
   void read_reports();
   void turn_off(const std::string& why);
-  // A pixmap that the server has given back, or a new one.
-  std::optional<std::size_t> free_slot();
   void compose(Slot& slot, const std::vector<Picture>& boxes);
   // Where the frame after differs from the one before, in the pixmaps' coordinates.
   std::vector<Rect> changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after);
@@ -101,8 +90,8 @@ class FrameQueue {
   ::Window window_ = 0;
   std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
   Frames frames_;                       // the one due now and those to come
-  std::vector<Slot> pool_;
-  std::vector<Queued> queued_;  // presents not yet shown, each holding its pixmap
+  std::vector<Slot> pool_;              // by the book's slots
+  PresentBook book_;                    // presents not yet shown, each holding a pixmap of the pool
   std::optional<std::uint32_t> open_;
 };
 
