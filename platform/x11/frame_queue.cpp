@@ -112,13 +112,16 @@ void FrameQueue::drop_after(std::uint32_t tick) {
   book_.drop_after(tick);
 }
 
+void FrameQueue::drawn_at_once() {
+  if (!open_) frames_.take_through(GetTickCount());
+}
+
 void FrameQueue::show_due() {
   const std::uint32_t now = GetTickCount();
   const Frames::Frame* const due = frames_.shown_at(now);
-  if (due == nullptr) return;
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    if (later(due->tick, boxes_[i]->drawn_tick())) boxes_[i]->show_picture(due->shows.boxes[i], due->tick);
-  }
+  if (due == nullptr || (shown_in_boxes_ && !later(due->tick, *shown_in_boxes_))) return;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->show_picture(due->shows.boxes[i]);
+  shown_in_boxes_ = due->tick;
 }
 
 void FrameQueue::send_check(void* queue) { static_cast<FrameQueue*>(queue)->send(); }
@@ -265,11 +268,11 @@ std::uint64_t FrameQueue::msc_for(std::uint32_t tick) const {
 }
 
 std::vector<PictureBoxWidget::Picture> FrameQueue::shown_at(std::uint32_t tick) const {
+  // A frame still kept is as new as the boxes' own pictures, or newer.
   const Frames::Frame* const frame = frames_.shown_at(tick);
   std::vector<Picture> pictures;
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    const bool from_frame = frame != nullptr && later(frame->tick, boxes_[i]->drawn_tick());
-    pictures.push_back(from_frame ? frame->shows.boxes[i] : boxes_[i]->picture());
+    pictures.push_back(frame != nullptr ? frame->shows.boxes[i] : boxes_[i]->picture());
   }
   return pictures;
 }

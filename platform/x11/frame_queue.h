@@ -39,6 +39,9 @@ class FrameQueue {
   // What was drawn, dropped or drawn again since the last send, queued; also done before
   // each wait of the event loop.
   void send();
+  // A box cleared outside a frame, to be drawn at once: it replaces on the screen every
+  // frame that has come.
+  void drawn_at_once();
   // Before a repaint of the window: each box's image becomes its frame due now.
   void show_due();
 
@@ -93,6 +96,7 @@ class FrameQueue {
   std::vector<Slot> pool_;              // by the book's slots
   PresentBook book_;                    // presents not yet shown, each holding a pixmap of the pool
   std::optional<std::uint32_t> open_;
+  std::optional<std::uint32_t> shown_in_boxes_;  // the tick of the frame the boxes' images took last
 };
 
 }  // namespace platform::x11
