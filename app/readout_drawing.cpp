@@ -38,7 +38,7 @@ class ClockAhead {
 void draw_frame(ui::Fshutdown& f, std::uint32_t tick, const std::string& clock_text) {
   timing::ElapsedText text = timing::FormatElapsed(timing::ElapsedAt(f.timing, tick), static_cast<std::int32_t>(tick));
   f.window.draw_frame(tick, [&] { timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, clock_text); });
-  if (text.hms) timing::Schedule(f.timing.Scheduled, {tick, std::move(*text.hms), text.seconds});
+  if (text.hms) f.timing.Scheduled.put(tick, {std::move(*text.hms), text.seconds});
 }
 
 void draw_frames(ui::Fshutdown& f, const timing::TickRun& ticks, std::uint32_t now) {
@@ -52,13 +52,13 @@ void draw_frames(ui::Fshutdown& f, const timing::TickRun& ticks, std::uint32_t n
 // Frames after `tick` are forgotten, by the screen and by the schedule.
 void drop_after(ui::Fshutdown& f, std::uint32_t tick) {
   f.window.drop_frames_after(tick);
-  timing::DropAfter(f.timing.Scheduled, tick);
+  f.timing.Scheduled.drop_after(tick);
 }
 
 // The same, and at once: a shutdown request follows, and nothing after it may show.
 void freeze_after(ui::Fshutdown& f, std::uint32_t tick) {
   f.window.freeze_frames_after(tick);
-  timing::DropAfter(f.timing.Scheduled, tick);
+  f.timing.Scheduled.drop_after(tick);
 }
 
 }  // namespace
@@ -100,9 +100,9 @@ void RedrawPendingFrames(ui::Fshutdown& f, std::uint32_t now) {
 }
 
 void TakeShownElapsed(ui::Fshutdown& f, std::uint32_t through) {
-  if (std::optional<timing::ScheduledElapsed> shown = timing::TakeDue(f.timing.Scheduled, through)) {
-    f.timing.ElapsedHms = std::move(shown->hms);
-    f.timing.ElapsedSeconds = shown->seconds;
+  if (std::optional<timing::ElapsedSchedule::Frame> shown = f.timing.Scheduled.take_through(through)) {
+    f.timing.ElapsedHms = std::move(shown->shows.hms);
+    f.timing.ElapsedSeconds = shown->shows.seconds;
     f.timing.ElapsedFrame = shown->tick;
   }
 }

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
-#include "timing/elapsed_schedule.h"
 #include "timing/frames_ahead.h"
 
 namespace tavrelon::testing {
@@ -62,40 +59,6 @@ TEST(PendingTicks, AreTheQueuedTicksAfterNow) {
       EXPECT_EQ(run.first, c.first) << c.now;
     }
   }
-}
-
-std::vector<std::uint32_t> ticks_of(const timing::ElapsedSchedule& schedule) {
-  std::vector<std::uint32_t> ticks;
-  for (int i = 0; i < schedule.count; ++i) ticks.push_back(schedule.entries[i].tick);
-  return ticks;
-}
-
-TEST(ElapsedSchedule, TakesWhatHasComeInTickOrderAndReplacesATicksEntry) {
-  timing::ElapsedSchedule schedule;
-  for (const std::uint32_t tick : {kWrap, kWrap + 100, kWrap + 200}) {
-    timing::Schedule(schedule, {tick, "old", static_cast<std::int32_t>(tick)});
-  }
-  timing::Schedule(schedule, {kWrap + 100, "new", 7});  // a new start draws the tick again
-  EXPECT_EQ(ticks_of(schedule), (std::vector<std::uint32_t>{kWrap, kWrap + 100, kWrap + 200}));
-
-  EXPECT_EQ(timing::TakeDue(schedule, kWrap - 1), std::nullopt);
-  const std::optional<timing::ScheduledElapsed> shown = timing::TakeDue(schedule, kWrap + 150);
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->hms, "new");
-  EXPECT_EQ(shown->seconds, 7);
-  EXPECT_EQ(ticks_of(schedule), std::vector<std::uint32_t>{kWrap + 200}) << "past the wrap, still in order";
-
-  timing::DropAfter(schedule, kWrap + 199);
-  EXPECT_EQ(schedule.count, 0);
-}
-
-TEST(ElapsedSchedule, WhenFullTheEarliestGivesWay) {
-  timing::ElapsedSchedule schedule;
-  const int room = static_cast<int>(schedule.entries.size());
-  for (int i = 0; i <= room; ++i) timing::Schedule(schedule, {static_cast<std::uint32_t>(i * 100), "", i});
-  EXPECT_EQ(schedule.count, room);
-  EXPECT_EQ(schedule.entries[0].tick, 100u);
-  EXPECT_EQ(schedule.entries[room - 1].tick, static_cast<std::uint32_t>(room * 100));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct TimingState {
   // Frames drawn ahead, and the elapsed times that they show, still to be taken into
   // ElapsedHms and ElapsedSeconds as their ticks come.
   FramesAhead Ahead;
-  ElapsedSchedule Scheduled;
+  ElapsedSchedule Scheduled{kScheduleRoom};
   std::uint32_t ElapsedFrame = 0;  // the tick of the frame whose elapsed time ElapsedHms holds
   // When the display tick last drew at once (drawn says whether it has).
   std::uint32_t DrawnAt = 0;

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "platform/common/token_table.h"
+#include "platform/frame_timeline.h"
 #include "platform/headless/headless.h"
 #include "platform/window_state.h"
 
 namespace platform::headless {
-
-// A box's frame, shown from its tick (a tick-count reading) on.
-struct QueuedFrame {
-  std::uint32_t tick = 0;
-  BoxImage image;
-};
 
 struct TimerSlot {
   int control = 0;
@@ -61,14 +56,13 @@ class HeadlessWindow final : public NativeWindow {
   bool topmost = false;
   int window_state_ = 0;
   std::optional<std::vector<RoundRect>> region;
-  std::map<int, BoxImage> images;                  // drawn at once, by control index
-  std::map<int, std::vector<QueuedFrame>> frames;  // drawn ahead, in tick order
-  std::map<int, TimerSlot> timers;                 // by control index
+  std::map<int, BoxImage> images;                 // drawn at once, by control index
+  std::map<int, FrameTimeline<BoxImage>> frames;  // drawn ahead
+  std::map<int, TimerSlot> timers;                // by control index
   int focus = -1;
 
  private:
-  QueuedFrame& begin_box_frame(int control);
-  void drop_superseded(int control);
+  BoxImage& begin_box_frame(int control);
 
   std::optional<std::uint32_t> open_frame_;
   std::vector<int> opened_boxes_;  // the boxes that the open frame has begun

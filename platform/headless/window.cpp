@@ -84,8 +84,7 @@ void HeadlessWindow::timer_changed(int control) {
 
 namespace {
 
-bool earlier(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) < 0; }
-bool come(std::uint32_t tick) { return !earlier(machine().tick(), tick); }
+bool come(std::uint32_t tick) { return ticks_after(machine().tick(), tick) >= 0; }
 
 }  // namespace
 
@@ -96,8 +95,8 @@ void HeadlessWindow::begin_frame(std::uint32_t tick) {
   // Without a screen that shows frames at their times, a frame is drawn at once.
   if (machine().frames_ahead <= 0) return;
   std::vector<std::uint32_t> ahead{tick};
-  for (const auto& [control, queue] : frames) {
-    for (const QueuedFrame& frame : queue) {
+  for (const auto& [control, timeline] : frames) {
+    for (const auto& frame : timeline) {
       if (!come(frame.tick) && std::find(ahead.begin(), ahead.end(), frame.tick) == ahead.end()) {
         ahead.push_back(frame.tick);
       }
@@ -113,55 +112,41 @@ void HeadlessWindow::begin_frame(std::uint32_t tick) {
 void HeadlessWindow::end_frame() { open_frame_.reset(); }
 
 void HeadlessWindow::drop_frames_after(std::uint32_t tick) {
-  for (auto& [control, queue] : frames) {
-    std::erase_if(queue, [tick](const QueuedFrame& frame) { return earlier(tick, frame.tick); });
-  }
+  for (auto& [control, timeline] : frames) timeline.drop_after(tick);
 }
 
 BoxImage& HeadlessWindow::drawing_image(int control) {
   if (!open_frame_) {
     // Drawn at once, it replaces on screen every frame that has come.
-    std::erase_if(frames[control], [](const QueuedFrame& frame) { return come(frame.tick); });
+    frames[control].take_through(machine().tick());
     return images[control];
   }
   if (std::find(opened_boxes_.begin(), opened_boxes_.end(), control) == opened_boxes_.end()) {
     opened_boxes_.push_back(control);
-    return begin_box_frame(control).image;
+    return begin_box_frame(control);
   }
-  for (QueuedFrame& frame : frames[control]) {
-    if (frame.tick == *open_frame_) return frame.image;
-  }
+  if (BoxImage* const image = frames[control].find(*open_frame_)) return *image;
   throw std::logic_error("the open frame was dropped");
 }
 
 // A box's new frame starts as the frame of that box before it, and replaces one queued for
 // the same tick.
-QueuedFrame& HeadlessWindow::begin_box_frame(int control) {
-  drop_superseded(control);
-  auto& queue = frames[control];
+BoxImage& HeadlessWindow::begin_box_frame(int control) {
+  FrameTimeline<BoxImage>& timeline = frames[control];
+  timeline.drop_superseded(machine().tick());
   const std::uint32_t tick = *open_frame_;
-  std::erase_if(queue, [tick](const QueuedFrame& frame) { return frame.tick == tick; });
-  const auto later =
-      std::find_if(queue.begin(), queue.end(), [tick](const QueuedFrame& f) { return earlier(tick, f.tick); });
-  const BoxImage before = later == queue.begin() ? images[control] : std::prev(later)->image;
-  return *queue.insert(later, QueuedFrame{tick, before});
-}
-
-// Of the frames that have come, only the latest can still be seen.
-void HeadlessWindow::drop_superseded(int control) {
-  auto& queue = frames[control];
-  const auto first_ahead = std::find_if(queue.begin(), queue.end(), [](const QueuedFrame& f) { return !come(f.tick); });
-  if (first_ahead - queue.begin() > 1) queue.erase(queue.begin(), std::prev(first_ahead));
+  const FrameTimeline<BoxImage>::Frame* const before = timeline.shown_at(tick - 1);
+  return *timeline.put(tick, before != nullptr ? before->shows : images[control]);
 }
 
 const BoxImage& HeadlessWindow::shown_image(int control) const {
-  const BoxImage* shown = &images.at(control);
   const auto found = frames.find(control);
-  if (found == frames.end()) return *shown;
-  for (const QueuedFrame& frame : found->second) {
-    if (come(frame.tick)) shown = &frame.image;
+  if (found != frames.end()) {
+    if (const FrameTimeline<BoxImage>::Frame* const frame = found->second.shown_at(machine().tick())) {
+      return frame->shows;
+    }
   }
-  return *shown;
+  return images.at(control);
 }
 
 void reset() {

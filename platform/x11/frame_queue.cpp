@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
-#include <span>
 #include <utility>
 
 #include "platform/backend.h"
@@ -36,7 +35,7 @@ std::int64_t time_of_tick(std::uint32_t tick) {
 
 }  // namespace
 
-FrameQueue::FrameQueue(std::vector<PictureBoxWidget*> boxes) : boxes_(std::move(boxes)) {
+FrameQueue::FrameQueue(std::vector<PictureBoxWidget*> boxes) : boxes_(std::move(boxes)), book_(kMostSlots) {
   if (boxes_.empty()) {
     off_ = true;
     return;
@@ -96,17 +95,8 @@ int FrameQueue::frames_ahead() const { return !off_ && mapped_ && link_ && link_
 
 void FrameQueue::begin(std::uint32_t tick) {
   if (open_) end();
-  const auto at = frame_at(tick);
   // A box's new frame starts as its frame before this tick.
-  std::vector<Picture> before = shown_at(tick - 1);
-  Frame* frame = nullptr;
-  if (at != frames_.end() && at->tick == tick) {
-    frame = &*at;
-    frame->boxes = std::move(before);
-  } else {
-    frame = &*frames_.insert(at, Frame{tick, std::move(before), false});
-  }
-  frame->sent = false;
+  Frame* const frame = frames_.put(tick, {shown_at(tick - 1), false});
   for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->draw_into(&frame->boxes[i]);
   open_ = tick;
 }
@@ -118,74 +108,74 @@ void FrameQueue::end() {
 
 void FrameQueue::drop_after(std::uint32_t tick) {
   if (open_) end();
-  std::erase_if(frames_, [&](const Frame& f) { return later(f.tick, tick); });
-  for (Queued& q : queued_) q.stale = q.stale || later(q.tick, tick);
+  frames_.drop_after(tick);
+  book_.drop_after(tick);
+}
+
+void FrameQueue::drawn_at_once() {
+  if (!open_) frames_.take_through(GetTickCount());
 }
 
 void FrameQueue::show_due() {
   const std::uint32_t now = GetTickCount();
-  const Frame* due = nullptr;
-  for (const Frame& f : frames_) {
-    if (!later(f.tick, now)) due = &f;
-  }
-  if (due == nullptr) return;
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    if (later(due->tick, boxes_[i]->drawn_tick())) boxes_[i]->show_picture(due->boxes[i], due->tick);
-  }
+  const Frames::Frame* const due = frames_.shown_at(now);
+  if (due == nullptr || (shown_in_boxes_ && !later(due->tick, *shown_in_boxes_))) return;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->show_picture(due->shows.boxes[i]);
+  shown_in_boxes_ = due->tick;
 }
 
 void FrameQueue::send_check(void* queue) { static_cast<FrameQueue*>(queue)->send(); }
 
 void FrameQueue::send() {
   if (off_ || !link_ || open_) return;
-  if (!queued_.empty() || !link_->clock_known()) read_reports();
+  if (!book_.queue().empty() || !link_->clock_known()) read_reports();
   if (off_) return;
   const std::int64_t now = monotonic_microseconds();
   if (mapped_ && !link_->clock_known() && now - learning_since_us_ > kReportsLateUs) {
     return turn_off("no report of the screen's refreshes");
   }
   if (link_->clock_known()) {
-    for (const Queued& q : queued_) {
+    for (const PresentBook::Queued& q : book_.queue()) {
       if (now - link_->time_of(q.msc) > kReportsLateUs) return turn_off("frames shown but never reported");
     }
   }
-  const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
-  const bool stale = std::any_of(queued_.begin(), queued_.end(), [](const Queued& q) { return q.stale; });
-  if (!unsent && !stale) return;
+  const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
+  if (!unsent && !book_.any_stale()) return;
   if (!link_->clock_known()) {
     // Nothing can be timed: the frames are not shown, and the program draws as it goes.
-    for (Frame& f : frames_) f.sent = true;
-    for (Queued& q : queued_) q.stale = false;
+    for (Frames::Frame& f : frames_) f.shows.sent = true;
+    book_.forget_stale();
     return;
   }
 
   std::vector<Present> presents;
   if (!cover_stale(presents)) return;
-  const std::size_t covers = presents.size();
+  std::vector<std::uint64_t> cover_mscs;
+  for (const Present& p : presents) cover_mscs.push_back(p.msc);
   // A frame copies only what changed since the frame before it, so every frame after one
   // drawn again goes again too.
-  const auto first_unsent = std::find_if(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.sent; });
-  std::for_each(first_unsent, frames_.end(), [](Frame& f) { f.sent = false; });
+  const auto first_unsent =
+      std::find_if(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
+  std::for_each(first_unsent, frames_.end(), [](Frames::Frame& f) { f.shows.sent = false; });
   std::uint64_t frame_msc = 0;
   const std::vector<Picture>* before = nullptr;  // the frame presented just before, if in this batch
   for (auto f = first_unsent; f != frames_.end(); ++f) {
-    const std::optional<std::size_t> slot = slot_for(f->tick);
+    const std::optional<std::size_t> slot = take_slot(f->tick);
     if (!slot) return;
-    compose(pool_[*slot], f->boxes);
-    ++pool_[*slot].presents;
+    compose(pool_[*slot], f->shows.boxes);
     // In tick order, each no sooner than the one before.
     const std::uint64_t msc = std::max(frame_msc, msc_for(f->tick));
     // Only where it has a refresh of its own and follows the frame before it on the window
     // with nothing else queued in between: a present with an update region replaces none
     // queued earlier for its refresh, which would show through where it copies nothing.
     std::optional<std::vector<Rect>> changed;
-    if (before != nullptr && msc > frame_msc && !queued_within(frame_msc, msc, {presents.data(), covers})) {
-      changed = changed_since(*before, f->boxes);
+    if (before != nullptr && msc > frame_msc && !book_.queued_within(frame_msc, msc, cover_mscs)) {
+      changed = changed_since(*before, f->shows.boxes);
     }
     frame_msc = msc;
     presents.push_back({*slot, f->tick, frame_msc, std::move(changed)});
-    f->sent = true;
-    before = &f->boxes;
+    f->shows.sent = true;
+    before = &f->shows.boxes;
   }
   std::uint64_t last = 0;
   for (const Present& p : presents) {
@@ -199,61 +189,28 @@ void FrameQueue::send() {
     for (PictureBoxWidget* box : boxes_) box->set_window_differs_until(until);
   }
   // Of the frames due, only the last is still wanted, for a repaint.
-  const std::uint32_t tick = GetTickCount();
-  const auto due = std::find_if(frames_.rbegin(), frames_.rend(), [&](const Frame& f) { return !later(f.tick, tick); });
-  if (due != frames_.rend()) frames_.erase(frames_.begin(), std::prev(due.base()));
+  frames_.drop_superseded(GetTickCount());
 }
 
 // Each present queued for a frame since dropped is followed, at its refresh, by one of the
 // whole picture that the screen is to show then, unless a frame drawn again for its tick
 // goes there.
 bool FrameQueue::cover_stale(std::vector<Present>& presents) {
-  for (Queued& q : queued_) {
-    if (!q.stale) continue;
-    q.stale = false;
-    const bool drawn_again =
-        std::any_of(frames_.begin(), frames_.end(), [&](const Frame& f) { return f.tick == q.tick && !f.sent; });
-    if (drawn_again) continue;
-    const std::optional<std::size_t> slot = slot_for(q.tick);
+  for (const PresentBook::Queued& q : book_.take_stale()) {
+    const Frame* const again = frames_.find(q.tick);
+    if (again != nullptr && !again->sent) continue;
+    const std::optional<std::size_t> slot = take_slot(q.tick);
     if (!slot) return false;
     compose(pool_[*slot], shown_at(q.tick));
-    ++pool_[*slot].presents;
     presents.push_back({*slot, q.tick, q.msc, std::nullopt});
   }
   return true;
 }
 
-// The pixmap of the present queued last for the tick, where only presents for that tick
-// hold it: drawn anew, it makes them copy the new picture too. The server may take two
-// presents for one refresh apart, in either order (a screen without a real refresh times
-// each on its own), and an earlier one would otherwise show the frame it replaces.
-std::optional<std::size_t> FrameQueue::slot_for(std::uint32_t tick) {
-  const auto last = std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.tick == tick; });
-  if (last != queued_.rend()) {
-    const std::size_t slot = last->slot;
-    const bool only_this_tick =
-        std::none_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.slot == slot && q.tick != tick; });
-    if (only_this_tick) return slot;
-  }
-  return free_slot();
-}
-
-bool FrameQueue::queued_within(std::uint64_t after, std::uint64_t through, std::span<const Present> covers) const {
-  const auto within = [&](std::uint64_t msc) { return after < msc && msc <= through; };
-  return std::any_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return within(q.msc); }) ||
-         std::any_of(covers.begin(), covers.end(), [&](const Present& p) { return within(p.msc); });
-}
-
 void FrameQueue::read_reports() {
   const PresentReports reports = link_->read();
   if (!link_->failure().empty()) return turn_off(link_->failure());
-  for (const std::uint32_t serial : reports) {
-    const auto shown =
-        std::find_if(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.serial == serial; });
-    if (shown == queued_.end()) continue;
-    --pool_[shown->slot].presents;  // its pixmap free again
-    queued_.erase(shown);
-  }
+  for (const std::uint32_t serial : reports) book_.reported(serial);
 }
 
 void FrameQueue::turn_off(const std::string& why) {
@@ -262,22 +219,22 @@ void FrameQueue::turn_off(const std::string& why) {
   trace_failure("frames drawn ahead with the X Present extension", why);
   end();
   frames_.clear();
-  queued_.clear();
+  book_.clear();
 }
 
-std::optional<std::size_t> FrameQueue::free_slot() {
-  for (std::size_t i = 0; i < pool_.size(); ++i) {
-    if (pool_[i].presents == 0) return i;
-  }
-  if (pool_.size() >= kMostSlots) {
+std::optional<std::size_t> FrameQueue::take_slot(std::uint32_t tick) {
+  const std::optional<std::size_t> slot = book_.take_slot(tick);
+  if (!slot) {
     turn_off("the X server kept every frame's pixmap");
     return std::nullopt;
   }
-  Slot slot;
-  slot.pixmap.reset(create_pixmap(area_.right - area_.left, area_.bottom - area_.top));
-  slot.holds.resize(boxes_.size());
-  pool_.push_back(std::move(slot));
-  return pool_.size() - 1;
+  if (*slot == pool_.size()) {
+    Slot made;
+    made.pixmap.reset(create_pixmap(area_.right - area_.left, area_.bottom - area_.top));
+    made.holds.resize(boxes_.size());
+    pool_.push_back(std::move(made));
+  }
+  return slot;
 }
 
 void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
@@ -303,37 +260,21 @@ std::vector<Rect> FrameQueue::changed_since(const std::vector<Picture>& before, 
 
 void FrameQueue::queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed) {
   const std::uint32_t serial = link_->present(pool_[slot].pixmap.get(), area_.left, area_.top, msc, changed);
-  queued_.push_back({serial, slot, tick, msc});
+  book_.queued(serial, slot, tick, msc);
 }
 
 std::uint64_t FrameQueue::msc_for(std::uint32_t tick) const {
-  // Again at the refresh of a present still queued for the tick, which it then replaces.
-  for (auto q = queued_.rbegin(); q != queued_.rend(); ++q) {
-    if (q->tick == tick) return q->msc;
-  }
-  std::uint64_t msc = link_->msc_at(time_of_tick(tick) + kNoSoonerUs);
-  // Never before a frame of an earlier tick, which would then show after it.
-  for (const Queued& q : queued_) {
-    if (later(tick, q.tick)) msc = std::max(msc, q.msc);
-  }
-  return msc;
+  return book_.msc_for(tick, link_->msc_at(time_of_tick(tick) + kNoSoonerUs));
 }
 
 std::vector<PictureBoxWidget::Picture> FrameQueue::shown_at(std::uint32_t tick) const {
-  const Frame* frame = nullptr;
-  for (const Frame& f : frames_) {
-    if (!later(f.tick, tick)) frame = &f;
-  }
+  // A frame still kept is as new as the boxes' own pictures, or newer.
+  const Frames::Frame* const frame = frames_.shown_at(tick);
   std::vector<Picture> pictures;
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    const bool from_frame = frame != nullptr && later(frame->tick, boxes_[i]->drawn_tick());
-    pictures.push_back(from_frame ? frame->boxes[i] : boxes_[i]->picture());
+    pictures.push_back(frame != nullptr ? frame->shows.boxes[i] : boxes_[i]->picture());
   }
   return pictures;
-}
-
-std::vector<FrameQueue::Frame>::iterator FrameQueue::frame_at(std::uint32_t tick) {
-  return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return !later(tick, f.tick); });
 }
 
 }  // namespace platform::x11

@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/frame_timeline.h"
 #include "platform/owned.h"
 #include "platform/x11/picture_box.h"
 #include "platform/x11/present.h"
+#include "platform/x11/present_book.h"
 
 namespace platform::x11 {
 
@@ -38,28 +39,24 @@ class FrameQueue {
   // What was drawn, dropped or drawn again since the last send, queued; also done before
   // each wait of the event loop.
   void send();
+  // A box cleared outside a frame, to be drawn at once: it replaces on the screen every
+  // frame that has come.
+  void drawn_at_once();
   // Before a repaint of the window: each box's image becomes its frame due now.
   void show_due();
 
  private:
   using Picture = PictureBoxWidget::Picture;
+  // A tick's frame: each box's picture.
   struct Frame {
-    std::uint32_t tick = 0;
     std::vector<Picture> boxes;
     bool sent = false;
   };
+  using Frames = FrameTimeline<Frame>;
   // A pixmap of the pool, with what it holds of each box.
   struct Slot {
     Owned<Fl_Offscreen, free_pixmap> pixmap;
     std::vector<std::optional<Picture>> holds;
-    int presents = 0;  // not yet given back (IdleNotify)
-  };
-  struct Queued {
-    std::uint32_t serial;
-    std::size_t slot;
-    std::uint32_t tick;
-    std::uint64_t msc;
-    bool stale = false;  // its frame dropped since: to be covered at its refresh
   };
   // A present to make, of a pixmap of the pool; of only the rectangles changed where given.
   struct Present {
@@ -73,13 +70,10 @@ class FrameQueue {
   void learn_clock();
   static void send_check(void* queue);
   bool cover_stale(std::vector<Present>& presents);
-  std::optional<std::size_t> slot_for(std::uint32_t tick);
-  // Whether a present queued before, or one of the covers, comes at a refresh in (after, through].
-  bool queued_within(std::uint64_t after, std::uint64_t through, std::span<const Present> covers) const;
+  // The pool's pixmap for a present for `tick` (present_book.h), made where new.
+  std::optional<std::size_t> take_slot(std::uint32_t tick);
   void read_reports();
   void turn_off(const std::string& why);
-  // A pixmap that the server has given back, or a new one.
-  std::optional<std::size_t> free_slot();
   void compose(Slot& slot, const std::vector<Picture>& boxes);
   // Where the frame after differs from the one before, in the pixmaps' coordinates.
   std::vector<Rect> changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after);
@@ -90,7 +84,6 @@ class FrameQueue {
   std::uint64_t msc_for(std::uint32_t tick) const;
   // Each box's picture as the screen shows it at `tick`.
   std::vector<Picture> shown_at(std::uint32_t tick) const;
-  std::vector<Frame>::iterator frame_at(std::uint32_t tick);
 
   std::vector<PictureBoxWidget*> boxes_;
   Rect area_;  // the boxes' bounding rectangle in the window
@@ -99,10 +92,11 @@ class FrameQueue {
   bool mapped_ = false;
   ::Window window_ = 0;
   std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
-  std::vector<Frame> frames_;           // by tick; the one due now and those to come
-  std::vector<Slot> pool_;
-  std::vector<Queued> queued_;  // presents not yet shown, each holding its pixmap
+  Frames frames_;                       // the one due now and those to come
+  std::vector<Slot> pool_;              // by the book's slots
+  PresentBook book_;                    // presents not yet shown, each holding a pixmap of the pool
   std::optional<std::uint32_t> open_;
+  std::optional<std::uint32_t> shown_in_boxes_;  // the tick of the frame the boxes' images took last
 };
 
 }  // namespace platform::x11

@@ -79,7 +79,6 @@ PictureBoxWidget::~PictureBoxWidget() {
 }
 
 void PictureBoxWidget::clear(Color color) {
-  if (frame_ == nullptr) drawn_tick_ = GetTickCount();
   drawn().back = color;
   drawn().strokes.clear();
 }
@@ -358,7 +357,6 @@ int PictureBoxWidget::draw_text(std::string_view utf8, Rect& rect, std::uint32_t
     rect.bottom = rect.top + line_height;
     return line_height;
   }
-  if (frame_ == nullptr) drawn_tick_ = GetTickCount();
   drawn().strokes.push_back({std::string(utf8), rect});
   return line_height;
 }

@@ -68,17 +68,16 @@ class PictureBoxWidget final : public Fl_Widget {
   // Frames drawn ahead (frame_queue.h). While a frame is open, clearing and drawing go
   // into it instead of the box; nullptr gives them back to the box.
   void draw_into(Picture* frame) { frame_ = frame; }
-  // The box's own picture, and the tick reading when the program last cleared or drew it.
+  // The box's own picture.
   const Picture& picture() const { return wanted_; }
-  std::uint32_t drawn_tick() const { return drawn_tick_; }
   // Draws `want` into the box's place at (dx, dy) in a frame's pixmap, which holds `had`
   // there (nullopt: anything).
   void compose(const std::optional<Picture>& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
   // The box's columns in which after differs from before: empty where they are alike, the
   // whole box where what changed is not known column by column.
   ColumnSpan columns_changed(const Picture& before, const Picture& after);
-  // For a repaint: the box's image becomes a frame's picture, that of the tick reading.
-  void show_picture(const Picture& picture, std::uint32_t tick);
+  // For a repaint: the box's image becomes a frame's picture.
+  void show_picture(const Picture& picture);
   // Frames presented onto the window may show there until this monotonic time
   // (microseconds): the box's own changes are copied there whole until then.
   void set_window_differs_until(std::int64_t monotonic_us) { window_differs_until_ = monotonic_us; }
@@ -172,7 +171,6 @@ class PictureBoxWidget final : public Fl_Widget {
   std::optional<unsigned long> gc_fill_;  // the foreground last set on gc_
 
   Picture* frame_ = nullptr;
-  std::uint32_t drawn_tick_ = 0;
   bool quiet_ = false;  // painting the image only, for a repaint under way
   std::int64_t window_differs_until_ = 0;
   std::vector<PlacedCell> frame_had_;

@@ -16,9 +16,8 @@ bool PictureBoxWidget::window_differs() const {
   return window_differs_until_ != 0 && monotonic_microseconds() < window_differs_until_;
 }
 
-void PictureBoxWidget::show_picture(const Picture& picture, std::uint32_t tick) {
+void PictureBoxWidget::show_picture(const Picture& picture) {
   wanted_ = picture;
-  drawn_tick_ = tick;
   quiet_ = true;
   paint_if_changed(this);
   quiet_ = false;

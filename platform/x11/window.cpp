@@ -330,7 +330,10 @@ void X11Window::image_changed(int control) {
 void X11Window::back_color_changed(int control) {
   const std::optional<Color>& back = state_.controls[control].back;
   if (!back) return;
-  if (const auto box = boxes_.find(control); box != boxes_.end()) box->second->clear(*back);
+  if (const auto box = boxes_.find(control); box != boxes_.end()) {
+    frames_->drawn_at_once();
+    box->second->clear(*back);
+  }
   if (const auto input = text_boxes_.find(control); input != text_boxes_.end()) input->second->set_back(*back);
 }
 

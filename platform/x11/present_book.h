@@ -1,0 +1,66 @@
+#pragma once
+
+// The presents of frames drawn ahead that the X server has yet to report, and the pool of
+// pixmaps they hold: which pixmap and which refresh a present takes, so that one drawn again
+// replaces what is queued for its tick, and which presents a drop leaves to be covered. No
+// X call here: the frame queue makes the presents, and the rules are tested without a server.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace platform::x11 {
+
+class PresentBook {
+ public:
+  struct Queued {
+    std::uint32_t serial = 0;
+    std::size_t slot = 0;
+    std::uint32_t tick = 0;
+    std::uint64_t msc = 0;
+    bool stale = false;  // its frame dropped since: to be covered at its refresh
+  };
+
+  // Up to most_slots pixmaps in use at once; more means the server is not giving them back.
+  explicit PresentBook(std::size_t most_slots) : most_slots_(most_slots) {}
+
+  // The pixmap for a present for `tick`, counted as held by it: that of the present queued
+  // last for the tick, where only presents for that tick hold it (drawn anew, it makes them
+  // copy the new picture too: the server may take two presents for one refresh apart, in
+  // either order); else one given back; else a new one (the index slots() had). Nullopt when
+  // every pixmap of the most allowed is held.
+  std::optional<std::size_t> take_slot(std::uint32_t tick);
+  std::size_t slots() const { return presents_.size(); }
+
+  // The refresh for a present for `tick`: that of a present still queued for the tick, which
+  // it then replaces; else `from_clock`, but never before a present of an earlier tick.
+  std::uint64_t msc_for(std::uint32_t tick, std::uint64_t from_clock) const;
+  // Whether a queued present, or one of `planned`, comes at a refresh in (after, through].
+  bool queued_within(std::uint64_t after, std::uint64_t through, std::span<const std::uint64_t> planned) const;
+
+  // A present made, holding the pixmap that take_slot gave it.
+  void queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc);
+  // Reported shown or skipped: its pixmap free again once no other present holds it.
+  void reported(std::uint32_t serial);
+  // Frames after `tick` dropped: the presents queued for them are stale.
+  void drop_after(std::uint32_t tick);
+  bool any_stale() const;
+  // The stale presents, no longer stale: each is to be covered, or replaced by a frame drawn
+  // again for its tick.
+  std::vector<Queued> take_stale();
+  // Nothing can be timed: the stale presents are left as they are.
+  void forget_stale();
+
+  const std::vector<Queued>& queue() const { return queued_; }
+  // Nothing queued any more, every pixmap free.
+  void clear();
+
+ private:
+  std::size_t most_slots_;
+  std::vector<int> presents_;   // by slot: presents that hold it and are not yet reported
+  std::vector<Queued> queued_;  // in the order made
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/x11/present_book.h"
+
+namespace tavrelon::testing {
+namespace {
+
+using platform::x11::PresentBook;
+
+constexpr std::uint32_t kWrap = 4294967200u;  // 96 ms before the counter wraps
+
+// In place of the X server: a refresh every 16 ms of the tick counter, a serial for every
+// present, and each present reported when its refresh has come.
+struct StandIn {
+  PresentBook book{4};
+  std::uint32_t next_serial = 1;
+
+  static std::uint64_t refresh_of(std::uint32_t tick) { return 1000 + (tick - kWrap) / 16; }
+
+  // A frame for the tick, as the frame queue presents it: the book's pixmap and refresh.
+  std::optional<std::size_t> present(std::uint32_t tick) {
+    const std::optional<std::size_t> slot = book.take_slot(tick);
+    if (slot) book.queued(next_serial++, *slot, tick, book.msc_for(tick, refresh_of(tick)));
+    return slot;
+  }
+  void report_through(std::uint64_t msc) {
+    std::vector<std::uint32_t> shown;
+    for (const PresentBook::Queued& q : book.queue()) {
+      if (q.msc <= msc) shown.push_back(q.serial);
+    }
+    for (const std::uint32_t serial : shown) book.reported(serial);
+  }
+};
+
+TEST(PresentBook, AFrameDrawnAgainReplacesThePresentQueuedForItsTick) {
+  StandIn server;
+  ASSERT_EQ(server.present(kWrap), 0u);
+  ASSERT_EQ(server.present(kWrap + 100), 1u);  // across the wrap
+  const std::uint64_t queued_at = server.book.queue().back().msc;
+
+  // Drawn again (a restart): the same pixmap and the same refresh, whatever the clock says now.
+  EXPECT_EQ(server.book.take_slot(kWrap + 100), 1u);
+  EXPECT_EQ(server.book.msc_for(kWrap + 100, queued_at + 3), queued_at);
+  // A later tick never goes before a present of an earlier one.
+  EXPECT_EQ(server.book.msc_for(kWrap + 200, queued_at - 1), queued_at);
+  EXPECT_EQ(server.book.msc_for(kWrap + 200, queued_at + 2), queued_at + 2);
+}
+
+TEST(PresentBook, ReportsGiveThePixmapsBackAndAServerThatKeepsThemIsFound) {
+  StandIn server;
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(server.present(kWrap + i * 100), i);
+  EXPECT_EQ(server.present(kWrap + 400), std::nullopt) << "every pixmap held";
+
+  server.book.reported(12345);  // not one of the book's: nothing changes
+  EXPECT_EQ(server.book.queue().size(), 4u);
+  server.report_through(StandIn::refresh_of(kWrap + 100));
+  EXPECT_EQ(server.book.queue().size(), 2u);
+  EXPECT_EQ(server.present(kWrap + 400), 0u) << "the first given back";
+  EXPECT_EQ(server.book.slots(), 4u);
+
+  server.book.clear();
+  EXPECT_TRUE(server.book.queue().empty());
+  EXPECT_EQ(server.present(kWrap + 500), 0u);
+}
+
+TEST(PresentBook, ADropLeavesThePresentsAfterItToBeCovered) {
+  StandIn server;
+  for (const std::uint32_t tick : {kWrap, kWrap + 100, kWrap + 200}) server.present(tick);
+  server.book.drop_after(kWrap + 99);
+  ASSERT_TRUE(server.book.any_stale());
+  const std::vector<PresentBook::Queued> stale = server.book.take_stale();
+  ASSERT_EQ(stale.size(), 2u);
+  EXPECT_EQ(stale[0].tick, kWrap + 100);
+  EXPECT_EQ(stale[1].tick, kWrap + 200);
+  EXPECT_FALSE(server.book.any_stale()) << "taken once";
+
+  server.book.drop_after(kWrap);
+  server.book.forget_stale();  // nothing can be timed: nothing to cover
+  EXPECT_FALSE(server.book.any_stale());
+  EXPECT_EQ(server.book.queue().size(), 3u) << "still queued on the server";
+}
+
+TEST(PresentBook, TellsWhetherAnotherPresentComesBetweenTwoRefreshes) {
+  StandIn server;
+  server.present(kWrap);  // at refresh 1000
+  const std::vector<std::uint64_t> planned{1010};
+  const struct {
+    std::uint64_t after, through;
+    bool within;
+  } cases[] = {
+      {999, 1000, true},
+      {1000, 1009, false},
+      {1000, 1010, true},
+      {1010, 1020, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(server.book.queued_within(c.after, c.through, planned), c.within) << c.after << ".." << c.through;
+  }
+}
+
+}  // namespace
+}  // namespace tavrelon::testing
