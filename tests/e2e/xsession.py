@@ -460,6 +460,26 @@ Z_PIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
 
 
+@contextlib.contextmanager
+def root_connection():
+    """A connection of its own to the server, with the root window: (display, root)."""
+    with _connection() as display:
+        yield display, _xlib.XDefaultRootWindow(display)
+
+
+def area_pixels(display, root, x, y, w, h):
+    """The pixels of an area of the screen as the server holds them now, with the bytes of a
+    row; None where the server gives none."""
+    image = _xlib.XGetImage(display, root, x, y, w, h, ALL_PLANES, Z_PIXMAP)
+    if not image:
+        return None
+    line = image.contents.bytes_per_line
+    pixels = ctypes.string_at(image.contents.data, line * h)
+    _xlib.XFree(image.contents.data)
+    _xlib.XFree(image)
+    return pixels, line
+
+
 def changes_of_area(x, y, w, h, seconds, step=0.01):
     """The moments (seconds from the start) at which an area of the screen changed, read
     straight from the server every `step` seconds: fast enough to see ten changes a second."""
@@ -469,11 +489,9 @@ def changes_of_area(x, y, w, h, seconds, step=0.01):
         last = None
         start = time.monotonic()
         while time.monotonic() - start < seconds:
-            image = _xlib.XGetImage(display, root, x, y, w, h, ALL_PLANES, Z_PIXMAP)
-            if image:
-                pixels = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * h)
-                _xlib.XFree(image.contents.data)
-                _xlib.XFree(image)
+            grabbed = area_pixels(display, root, x, y, w, h)
+            if grabbed:
+                pixels = grabbed[0]
                 if last is not None and pixels != last:
                     moments.append(time.monotonic() - start)
                 last = pixels

@@ -11,12 +11,15 @@ The digital face's digits are seven segments, 19 pixels apart at 96 dpi; a colon
 takes 9. Each digit is read from the middle of its seven segments.
 """
 
-import ctypes
 import json
 import os
 import subprocess
 import sys
 import time
+
+# The harness's folder, also when this file runs as the filming process.
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import xsession as xs  # noqa: E402
 
 # Segment a to g (top, upper right, lower right, bottom, lower left, upper left, middle):
 # where each lies in a digit's cell of the read-out box, which the text starts 8 pixels above.
@@ -51,36 +54,21 @@ def read_text(pixels, width, bytes_per_line):
 
 
 def _grab(x, y, width, height, out_path, stop_path, seconds, step_ms):
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    with xs.root_connection() as (display, root):
+        _film(display, root, (x, y, width, height), out_path, stop_path, seconds, step_ms)
 
-    class XImage(ctypes.Structure):
-        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
 
-    xlib.XGetImage.restype = ctypes.POINTER(XImage)
-    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    xlib.XFree.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
-    root = xlib.XDefaultRootWindow(display)
+def _film(display, root, box, out_path, stop_path, seconds, step_ms):
+    x, y, width, height = box
     last, before = None, boot_ms()
     end = before + seconds * 1000
     with open(out_path, "w") as out:
         while boot_ms() < end and not os.path.exists(stop_path):
             asked = boot_ms()
-            image = xlib.XGetImage(display, root, x, y, width, height, 0xFFFFFFFF, 2)
+            grabbed = xs.area_pixels(display, root, x, y, width, height)
             got = boot_ms()
-            if image:
-                line = image.contents.bytes_per_line
-                pixels = ctypes.string_at(image.contents.data, line * height)
-                xlib.XFree(image.contents.data)
-                xlib.XFree(image)
+            if grabbed:
+                pixels, line = grabbed
                 if pixels != last:
                     # It came after the grab before this one was asked for.
                     out.write(json.dumps([before, got, read_text(pixels, width, line)]) + "\n")
