@@ -9,6 +9,7 @@
 #include "platform/form_rules.h"
 #include "platform/forms.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/module_path.h"
 #include "platform/win32/screen.h"
 #include "platform/win32/utf16.h"
 
@@ -19,22 +20,6 @@ namespace win32 {
 int screen_dpi_x() { return ::GetDeviceCaps(ScreenDc().get(), LOGPIXELSX); }
 
 int screen_dpi_y() { return ::GetDeviceCaps(ScreenDc().get(), LOGPIXELSY); }
-
-namespace {
-
-std::wstring module_file_name() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);  // cut short: try again with more room
-  }
-}
-
-}  // namespace
 
 }  // namespace win32
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/owned.h"
+#include "platform/win32/module_path.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ constexpr wchar_t kTitle[] = L"Tavrelon";
 // What the installer puts beside this file, this one aside.
 constexpr std::array<const wchar_t*, 5> kFiles = {L"tavrelon.exe", L"tavrelon.stt", L"digital.ttf", L"LICENSE.txt",
                                                   L"README.txt"};
-
-std::wstring own_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 std::wstring system_message(DWORD error) {
   wchar_t buffer[512] = {};
@@ -145,7 +134,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     silent = true;
   }
-  const std::wstring self = own_path();
+  const std::wstring self = platform::win32::module_file_name();
   const std::wstring folder = self.substr(0, self.find_last_of(L'\\'));
   if (!silent && ::MessageBoxW(nullptr, (L"Remove Tavrelon from " + folder + L"?").c_str(), kTitle,
                                MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
