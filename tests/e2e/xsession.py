@@ -362,7 +362,45 @@ def press_and_drag(x, y, dx, dy, steps=10, button=1):
     time.sleep(0.3)
 
 
+_xlib.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+_xlib.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+_xlib.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+_xlib.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.c_int]
+
+
+def _keysym_of(c):
+    return ord(c) if ord(c) <= 0xFF else 0x01000000 + ord(c)
+
+
+def _map_keys_for(text):
+    """Gives each character of `text` that the keyboard map lacks a key of its own, for good,
+    and lets the clients see the new map before any press. Else xdotool maps a key for the
+    moment of each press only, and a program that reads the press after the key is mapped
+    to the next character (Wine under load, say) types that one or none."""
+    wanted = sorted({c for c in text if ord(c) > 0x7E})
+    if not wanted:
+        return
+    with _connection() as display:
+        low, high = ctypes.c_int(), ctypes.c_int()
+        _xlib.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+        per = ctypes.c_int()
+        count = high.value - low.value + 1
+        table = _xlib.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per))
+        mapped = {table[i] for i in range(count * per.value)}
+        free = [low.value + k for k in range(count) if all(table[k * per.value + j] == 0 for j in range(per.value))]
+        _xlib.XFree(table)
+        missing = [c for c in wanted if _keysym_of(c) not in mapped]
+        for c, keycode in zip(missing, free):
+            syms = (ctypes.c_ulong * 1)(_keysym_of(c))
+            _xlib.XChangeKeyboardMapping(display, keycode, 1, syms, 1)
+        _xlib.XSync(display, 0)
+    if missing:
+        time.sleep(0.5)  # for the clients to take the new map
+
+
 def type_text(text):
+    _map_keys_for(text)
     _run("xdotool", "type", "--delay", "30", text)
 
 
