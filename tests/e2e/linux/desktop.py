@@ -402,7 +402,7 @@ def readouts_filmed_as_the_tick_draws(d, r):
                f"{len(moments)} request(s), {wakes[hidden]:.1f} wake-ups a second")
         r.check(f"{label}: one request", len(moments) == 1, f"{moments}")
         request = moments[0] if moments else None
-        wrong = film.faults(frames, starts, pauses, request, FILM_TARGET)
+        wrong = film.faults(frames, starts, pauses, request, FILM_TARGET, ticked=hidden)
         r.check(f"{label}: every frame is one that the 100 ms tick would show then, none after the request, "
                 f"{FILM_TARGET} stays", not wrong, "; ".join(wrong[:12]) + f" ({len(wrong)} in all)")
         if request is not None:

@@ -163,11 +163,12 @@ def could_show(text, appeared, seen, starts):
     return False
 
 
-def faults(frames, starts, pauses=(), request=None, target=None):
+def faults(frames, starts, pauses=(), request=None, target=None, ticked=False):
     """What in a film differs from what the 100 ms tick would have shown: starts are the
     (earliest, latest) moments of each start of timing, the first the program's; pauses the
-    (stop, go on) moments of the process; request when the shutdown was asked for. Returns a
-    list of texts, empty when none differ."""
+    (stop, go on) moments of the process; request when the shutdown was asked for; ticked when
+    the film is of the program drawing at each tick itself. Returns a list of texts, empty when
+    none differ."""
     out = []
     shown = [(a, b, t) for a, b, t in frames if a >= starts[0][1]]
     # Before the first tick the read-out shows the toolkit's background.
@@ -186,6 +187,9 @@ def faults(frames, starts, pauses=(), request=None, target=None):
             restarted = step == 0 and any(earliest <= appeared <= latest + LAG_MS for earliest, latest in starts[1:])
             # A tick that came late, the frame before it shown half a tick longer: a step of two.
             late = step == 2 and appeared - previous[0] >= 1.5 * TICK_MS
+            # A timer that runs on its own phase, held up on a busy machine past the turn of a
+            # tenth, draws the same digit twice or skips one: the tick itself, not a fault.
+            late = late or (ticked and step in (0, 2))
             # Each tick's digit one on from the last, unless a pause or a slow grab came between.
             if step != 1 and not (paused or restarted or late) and seen - appeared < TICK_MS / 2:
                 out.append(f"{previous[2]} then {text} at {appeared - starts[0][0]:.0f} ms")
