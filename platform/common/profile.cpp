@@ -1,7 +1,6 @@
 #include "platform/common/profile.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -43,7 +42,7 @@ struct Line {
   enum class Kind { Blank, Section, Entry };
   Kind kind = Kind::Blank;
   std::string_view name;   // the section of a header, or the key of an entry
-  std::string_view value;  // an entry's, without its quotes and from a zero byte on; empty without "="
+  std::string_view value;  // an entry's, unquoted and cut at its first zero byte; empty without "="
 };
 
 // A "[" first and a "]" anywhere after it make a header, named by what lies between the
@@ -72,9 +71,10 @@ std::size_t run_bound(std::string_view section, std::string_view key, std::size_
 
 }  // namespace
 
-// A header that names the section lies within two runs and the name; an entry of the key has
-// its value's first value_limit + 1 bytes within two runs, the key and the limit. Four runs
-// hold both, so bytes past them only need to say whether the line goes on, and how it ends.
+// A header that names the section ends within two runs and the name; an entry of the key has
+// the first value_limit + 1 bytes of its value within two runs, the key and the limit. Four
+// runs hold either, so of the bytes past them a line needs only whether a "]" came among them
+// and the last one that is not blank.
 ProfileScan::ProfileScan(std::string_view section, std::string_view key, std::size_t value_limit)
     : section_(section),
       key_(key),
