@@ -198,6 +198,48 @@ TEST(ProfileScanTest, ALookUpReadsUpToItsBoundAndNoFurther) {
   EXPECT_EQ(endless.finish(), std::nullopt);
 }
 
+TEST(ProfileScanTest, ALongLineMeansWhatItWouldHeldWhole) {
+  // Lines far longer than any name or the value's limit: runs of blanks, and text past the
+  // bytes that the reader holds of a line, still decide what the line is.
+  const std::string blanks(5000, ' ');
+  const std::string text(5000, 'x');
+  const std::string v1023(1023, 'x');
+  const struct {
+    std::string file;
+    std::optional<std::string> value;  // of [En] sh1
+  } cases[] = {
+      {blanks + "[En]\n" + blanks + "sh1=v\n", "v"},
+      {"[En" + blanks + "]\nsh1=v\n", "v"},
+      {"[En" + blanks + "\t" + blanks + "]\nsh1=v\n", "v"},
+      {"[E" + blanks + "n]\nsh1=v\n", std::nullopt},
+      {"[En]" + text + "]\nsh1=v\n", std::nullopt},  // the last "]" names the section
+      {"[En]\n[" + text + "]\nsh1=v\n", std::nullopt},
+      {"[En]\n[" + text + "\nsh1=v\n", "v"},  // no "]": a key, and the section goes on
+      {"[En]\nsh1" + blanks + "=" + blanks + "value" + blanks + "\n", "value"},
+      {"[En]\nsh1" + blanks + "=" + blanks + "\"" + text + "\"\n", v1023},
+      {"[En]\nsh1" + text + "=v\n", std::nullopt},
+      {"[En]\nsh1=v" + blanks + "w\n", "v" + std::string(1022, ' ')},
+      {"[En]\nsh1=\"" + text + "\"\n", v1023},
+      {"[En]\nsh1=\"" + text + "\"" + blanks + "\n", v1023},
+      {"[En]\nsh1=\"" + text + "'\n", "\"" + v1023.substr(1)},
+      {"[En]\nsh1=" + text + "]\n", v1023},
+      {"[En]\nsh1=" + blanks + "'q'\n", "q"},
+      {"[En]\nsh1=\"" + blanks + "\"\n", std::string(1023, ' ')},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.file.substr(0, 12) + "... of " + std::to_string(c.file.size()) + " bytes";
+    std::vector<char> buffer(1024, '\x7f');
+    platform::read_profile_string(c.file, "En", "sh1", "none", buffer);
+    EXPECT_EQ(std::string(buffer.data()), c.value.value_or("none")) << shown;
+    for (const std::size_t piece : {1u, 7u, 4096u}) {
+      platform::ProfileScan scan(std::string_view("En"), "sh1", 1023);
+      for (std::size_t at = 0; at < c.file.size() && scan.feed(std::string_view(c.file).substr(at, piece));)
+        at += piece;
+      EXPECT_EQ(scan.finish(), c.value) << shown << " in pieces of " << piece;
+    }
+  }
+}
+
 TEST(ProfileScanTest, TheValueIsCutAtItsLimit) {
   std::vector<char> buffer(1024);
   const std::string file = "[En]\nsh1=" + std::string(5000, 'v') + "\n";

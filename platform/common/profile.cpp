@@ -1,23 +1,13 @@
 #include "platform/common/profile.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x1a; }
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
-
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::size_t line_end_in(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (is_line_end(bytes[i])) return i;
-  }
-  return std::string_view::npos;
-}
 
 bool is_lead_byte(int code_page, unsigned char c) {
   return (code_page == 936 || code_page == 950) && c >= 0x81 && c <= 0xFE;
@@ -36,83 +26,115 @@ std::size_t whole_characters(std::string_view text, std::size_t limit, int code_
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
+}
+
+// What one line of the file says.
+struct Line {
+  enum class Kind { Blank, Section, Entry };
+  Kind kind = Kind::Blank;
+  std::string_view name;   // the section of a header, or the key of an entry
+  std::string_view value;  // an entry's, unquoted and cut at its first zero byte; empty without "="
+};
+
+// A "[" first and a "]" anywhere after it make a header, named by what lies between the
+// "[" and the last "]". Any other line that is not blank is an entry, a key alone included.
+Line classify(std::string_view text) {
+  text = trim(text);
+  if (text.empty()) return {};
+  if (text.front() == '[') {
+    const std::size_t close = text.rfind(']');
+    if (close != std::string_view::npos) return {Line::Kind::Section, trim(text.substr(1, close - 1)), {}};
+  }
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return {Line::Kind::Entry, text, {}};
+  std::string_view value = trim(text.substr(equals + 1));
+  if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return {Line::Kind::Entry, trim(text.substr(0, equals)), value.substr(0, value.find('\0'))};
+}
+
+// A longer run of blanks than this is told from a shorter one by no name and by no value cut
+// at its limit.
+std::size_t run_bound(std::string_view section, std::string_view key, std::size_t value_limit) {
+  return std::max({section.size(), key.size(), value_limit}) + 2;
+}
+
 }  // namespace
 
-void ProfileScan::NameMatch::put(char c) {
-  if (failed_) return;
-  if (!started_) {
-    if (is_blank(c)) return;
-    started_ = true;
-  }
-  if (matched_ < name_.size()) {
-    if (fold(c) == fold(name_[matched_])) {
-      ++matched_;
-    } else {
-      failed_ = true;
-    }
-  } else if (!is_blank(c)) {
-    failed_ = true;
-  }
-}
-
-bool ProfileScan::NameMatch::equal() const {
-  if (failed_ || matched_ != name_.size()) return false;
-  // A text without blanks around it never equals a name with them.
-  return name_.empty() || (!is_blank(name_.front()) && !is_blank(name_.back()));
-}
-
-void ProfileScan::Value::put(char c) {
-  if (!started_) {
-    if (is_blank(c)) return;
-    started_ = true;
-  }
-  if (!full()) kept_ += c;
-  ++length_;
-  if (!is_blank(c)) {
-    end_ = length_;
-    last_ = c;
-  }
-}
-
-void ProfileScan::Value::put_run(std::string_view bytes) {
-  std::size_t last = bytes.size();
-  while (last > 0 && is_blank(bytes[last - 1])) --last;
-  if (last > 0) {
-    end_ = length_ + last;
-    last_ = bytes[last - 1];
-  }
-  length_ += bytes.size();
-}
-
-void ProfileScan::Value::put_zeros(std::uint64_t count) {
-  while (count > 0 && !full()) {
-    put('\0');
-    --count;
-  }
-  if (count == 0) return;
-  length_ += count;
-  end_ = length_;
-  last_ = '\0';
-}
-
-std::string ProfileScan::Value::text() const {
-  const bool quoted = end_ > 1 && (kept_[0] == '"' || kept_[0] == '\'') && last_ == kept_[0];
-  const std::uint64_t from = quoted ? 1 : 0;
-  const std::uint64_t length = (quoted ? end_ - 1 : end_) - from;
-  std::string_view value(kept_);
-  value = value.substr(std::min<std::uint64_t>(from, value.size()));
-  value = value.substr(0, std::min<std::uint64_t>({length, limit_, value.size()}));
-  return std::string(value.substr(0, value.find('\0')));  // values are texts: a zero byte ends one
-}
-
+// A header that names the section ends within two runs and the name; an entry of the key has
+// the first value_limit + 1 bytes of its value within two runs, the key and the limit. Four
+// runs hold either, so of the bytes past them a line needs only whether a "]" came among them
+// and the last one that is not blank.
 ProfileScan::ProfileScan(std::string_view section, std::string_view key, std::size_t value_limit)
     : section_(section),
       key_(key),
-      budget_(std::max(section.size(), key.size()) + value_limit + 8),
+      value_limit_(value_limit),
       in_section_(section.empty()),  // keys before the first header form a nameless section
-      header_(section),
-      name_(key),
-      value_(value_limit) {}
+      line_(run_bound(section, key, value_limit), 4 * run_bound(section, key, value_limit)) {}
+
+void ProfileScan::LineReader::hold(char c) {
+  if (!is_blank(c)) {
+    held_ += c;
+    blanks_ = 0;
+  } else if (!held_.empty() && blanks_ < run_) {
+    held_ += c;
+    ++blanks_;
+  }
+}
+
+void ProfileScan::LineReader::put(std::string_view bytes) {
+  while (!bytes.empty() && held_.size() < held_limit_) {
+    hold(bytes.front());
+    bytes.remove_prefix(1);
+  }
+  if (bytes.find(']') != std::string_view::npos) past_close_ = true;
+  std::size_t last = bytes.size();
+  while (last > 0 && is_blank(bytes[last - 1])) --last;
+  if (last > 0) {
+    past_text_ = true;
+    past_last_ = bytes[last - 1];
+  }
+}
+
+void ProfileScan::LineReader::put_zeros(std::uint64_t count) {
+  const auto held = static_cast<std::size_t>(std::min<std::uint64_t>(count, held_limit_ - held_.size()));
+  if (held > 0) {
+    held_.append(held, '\0');
+    blanks_ = 0;
+  }
+  if (count > held) {
+    past_text_ = true;
+    past_last_ = '\0';
+  }
+}
+
+std::string_view ProfileScan::LineReader::line() {
+  // What came past the bound stands in as one "]" when there was one, then the last byte.
+  if (past_text_) {
+    if (past_close_) held_ += ']';
+    held_ += past_last_;
+    past_text_ = false;
+    past_close_ = false;
+  }
+  return held_;
+}
+
+void ProfileScan::LineReader::clear() {
+  held_.clear();
+  blanks_ = 0;
+  past_close_ = false;
+  past_text_ = false;
+}
 
 bool ProfileScan::feed(std::string_view bytes) {
   if (done_) return false;
@@ -140,18 +162,15 @@ bool ProfileScan::take(std::string_view bytes) {
 }
 
 bool ProfileScan::feed_zeros(std::uint64_t count) {
-  static constexpr char kZeros[256] = {};
-  // One at a time until every name has failed and the value is full; after that a zero byte
-  // changes nothing but the value's length.
-  std::uint64_t one_by_one = std::min<std::uint64_t>(count, budget_);
-  while (one_by_one > 0 && !done_) {
-    const auto some = static_cast<std::size_t>(std::min<std::uint64_t>(one_by_one, sizeof kZeros));
+  if (done_) return false;
+  if (head_pending_) {
+    // Zeros are no byte-order mark, but they may be what settles that there is none.
+    static constexpr char kZeros[3] = {};
+    const auto some = static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof kZeros));
     take(std::string_view(kZeros, some));
-    one_by_one -= some;
     count -= some;
   }
-  if (count > 0 && !done_ && (mode_ == Mode::ValueRun || (mode_ == Mode::Bytes && equals_seen_)))
-    value_.put_zeros(count);
+  line_.put_zeros(count);  // a zero byte ends no line
   return !done_;
 }
 
@@ -166,117 +185,35 @@ std::optional<std::string> ProfileScan::finish() {
 
 void ProfileScan::scan(std::string_view bytes) {
   while (!bytes.empty() && !done_) {
-    switch (mode_) {
-      case Mode::Bytes: {
-        const char c = bytes.front();
-        bytes.remove_prefix(1);
-        if (is_line_end(c)) {
-          end_line();
-        } else {
-          step(c);
-        }
-        break;
-      }
-      case Mode::Skip: {
-        const std::size_t end = line_end_in(bytes);
-        if (end == std::string_view::npos) return;
-        bytes.remove_prefix(end + 1);
-        end_line();
-        break;
-      }
-      case Mode::Bracket: {
-        std::size_t at = 0;
-        while (at < bytes.size() && bytes[at] != ']' && !is_line_end(bytes[at])) ++at;
-        if (at == bytes.size()) return;
-        const char c = bytes[at];
-        bytes.remove_prefix(at + 1);
-        if (c == ']') {
-          header_closed_ = true;
-          header_equal_ = false;
-          mode_ = Mode::Skip;
-        } else {
-          end_line();
-        }
-        break;
-      }
-      case Mode::ValueRun: {
-        const std::size_t end = line_end_in(bytes);
-        value_.put_run(bytes.substr(0, end));
-        if (end == std::string_view::npos) return;
-        bytes.remove_prefix(end + 1);
-        end_line();
-        break;
-      }
-    }
-  }
-}
-
-void ProfileScan::step(char c) {
-  if (!started_) {
-    if (is_blank(c)) return;
-    started_ = true;
-    bracket_line_ = c == '[';
-  } else if (bracket_line_) {
-    if (c == ']') {
-      header_closed_ = true;
-      header_equal_ = header_.equal();
-    }
-    header_.put(c);
-  }
-  if (!equals_seen_) {
-    if (c == '=') {
-      equals_seen_ = true;
-      key_equal_ = name_.equal();
-    } else {
-      name_.put(c);
-    }
-  } else {
-    value_.put(c);
-  }
-  update_mode();
-}
-
-bool ProfileScan::key_dead() const { return !in_section_ || (equals_seen_ ? !key_equal_ : name_.failed()); }
-
-void ProfileScan::update_mode() {
-  if (bracket_line_) {
-    if (!header_.failed()) return;
-    if (header_closed_ && !header_equal_) {
-      mode_ = Mode::Skip;
-    } else if (header_closed_ || key_dead()) {
-      mode_ = Mode::Bracket;
-    }
-  } else if (key_dead()) {
-    mode_ = Mode::Skip;
-  } else if (equals_seen_ && value_.full()) {
-    mode_ = Mode::ValueRun;
+    const std::size_t end = bytes.find_first_of("\r\n");
+    line_.put(bytes.substr(0, end));
+    if (end == std::string_view::npos) return;
+    bytes.remove_prefix(end + 1);
+    end_line();
   }
 }
 
 void ProfileScan::end_line() {
-  if (started_) {
-    if (bracket_line_ && header_closed_) {
+  const Line line = classify(line_.line());  // views into the reader's line: clear it after
+  switch (line.kind) {
+    case Line::Kind::Blank:
+      break;
+    case Line::Kind::Section:
       if (in_section_ && section_seen_) {
         done_ = true;  // only the first such section counts
       } else {
-        in_section_ = header_equal_;
+        in_section_ = same_name(line.name, section_);
         section_seen_ = section_seen_ || in_section_;
       }
-    } else if (in_section_ && (equals_seen_ ? key_equal_ : name_.equal())) {
-      result_ = equals_seen_ ? value_.text() : std::string();
-      done_ = true;
-    }
+      break;
+    case Line::Kind::Entry:
+      if (in_section_ && same_name(line.name, key_)) {
+        result_ = std::string(line.value.substr(0, value_limit_));
+        done_ = true;
+      }
+      break;
   }
-  mode_ = Mode::Bytes;
-  started_ = false;
-  bracket_line_ = false;
-  header_.reset();
-  header_closed_ = false;
-  header_equal_ = false;
-  name_.reset();
-  equals_seen_ = false;
-  key_equal_ = false;
-  value_.reset();
+  line_.clear();
 }
 
 std::uint32_t store_profile_value(const std::optional<std::string>& value, std::string_view default_value,

@@ -35,60 +35,38 @@ class ProfileScan {
   std::optional<std::string> finish();
 
  private:
-  // Whether the text put so far, without blanks around it, is the name.
-  class NameMatch {
+  // The file a line at a time, each held within a bound that the line's length does not move:
+  // blanks in front dropped, a run of blanks kept up to `run` bytes, and past `held` bytes no
+  // more than what can still change what the line says (whether a "]" came, and the last
+  // non-blank byte). Bounds larger than every name and the value's limit give the line that
+  // is handed on the same meaning as the whole one.
+  class LineReader {
    public:
-    explicit NameMatch(std::string_view name) : name_(name) {}
-    void reset() { *this = NameMatch(name_); }
-    void put(char c);
-    bool failed() const { return failed_; }
-    bool equal() const;
-
-   private:
-    std::string_view name_;
-    std::size_t matched_ = 0;
-    bool started_ = false;
-    bool failed_ = false;
-  };
-
-  // A value as it comes: its first bytes, and where its last blank-free byte lies.
-  class Value {
-   public:
-    explicit Value(std::size_t limit) : limit_(limit) {}
-    void reset() { *this = Value(limit_); }
-    void put(char c);
-    void put_run(std::string_view bytes);  // the same as put() for each, once full
+    LineReader(std::size_t run, std::size_t held) : run_(run), held_limit_(held) {}
+    void put(std::string_view bytes);  // with no line end among them
     void put_zeros(std::uint64_t count);
-    bool full() const { return kept_.size() > limit_; }
-    std::string text() const;
+    std::string_view line();  // the line read since the last clear()
+    void clear();
 
    private:
-    std::size_t limit_;
-    std::string kept_;  // the first limit + 1 bytes from the first non-blank on
-    bool started_ = false;
-    std::uint64_t length_ = 0;  // bytes from the first non-blank on
-    std::uint64_t end_ = 0;     // one past the last non-blank
-    char last_ = 0;             // the last non-blank
-  };
+    void hold(char c);
 
-  // How the bytes of the current line are looked at.
-  enum class Mode {
-    Bytes,     // one at a time
-    Skip,      // nothing in the rest of the line can change its outcome
-    Bracket,   // only a later "]" can: it spoils the section name that matched
-    ValueRun,  // the rest of the line is the value, and its first bytes are kept
+    std::size_t run_;
+    std::size_t held_limit_;
+    std::string held_;
+    std::size_t blanks_ = 0;  // at the end of held_
+    bool past_close_ = false;
+    bool past_text_ = false;
+    char past_last_ = 0;
   };
 
   bool take(std::string_view bytes);
   void scan(std::string_view bytes);
-  void step(char c);
-  void update_mode();
-  bool key_dead() const;
   void end_line();
 
   std::string_view section_;
   std::string_view key_;
-  std::size_t budget_;  // zero bytes after which every name has failed and the value is full
+  std::size_t value_limit_;
   std::uint64_t read_left_ = kLongestProfileRead;
   std::string head_;  // the first bytes, until it is known whether they are a byte-order mark
   bool head_pending_ = true;
@@ -96,18 +74,7 @@ class ProfileScan {
   bool section_seen_ = false;
   bool done_ = false;
   std::optional<std::string> result_;
-
-  // The current line.
-  Mode mode_ = Mode::Bytes;
-  bool started_ = false;  // a non-blank came
-  bool bracket_line_ = false;
-  NameMatch header_;  // after the "["
-  bool header_closed_ = false;
-  bool header_equal_ = false;  // the name before the last "]" so far is the section
-  NameMatch name_;             // before the first "="
-  bool equals_seen_ = false;
-  bool key_equal_ = false;
-  Value value_;
+  LineReader line_;
 };
 
 // file: the file's bytes, or nullopt when it cannot be read. The buffer receives at most
