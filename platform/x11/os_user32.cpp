@@ -9,8 +9,8 @@
 #include "platform/backend.h"
 #include "platform/linux/region_store.h"
 #include "platform/x11/backend.h"
-#include "platform/x11/picture_box.h"
 #include "platform/x11/window.h"
+#include "platform/x11/x11_picture_box.h"
 
 namespace platform {
 

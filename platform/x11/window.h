@@ -15,10 +15,10 @@
 #include "platform/linux/double_click.h"
 #include "platform/linux/region.h"
 #include "platform/window_state.h"
-#include "platform/x11/frame_queue.h"
-#include "platform/x11/picture_box.h"
 #include "platform/x11/text_box.h"
 #include "platform/x11/timers.h"
+#include "platform/x11/x11_frame_queue.h"
+#include "platform/x11/x11_picture_box.h"
 
 namespace platform::x11 {
 

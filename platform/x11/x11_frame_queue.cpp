@@ -1,4 +1,4 @@
-#include "platform/x11/frame_queue.h"
+#include "platform/x11/x11_frame_queue.h"
 
 #include <FL/Fl.H>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/picture_box.h"
+#include "platform/x11/x11_picture_box.h"
 #include "platform/form_rules.h"
 
 #include <FL/Fl.H>

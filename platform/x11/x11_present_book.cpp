@@ -1,4 +1,4 @@
-#include "platform/x11/present_book.h"
+#include "platform/x11/x11_present_book.h"
 
 #include <algorithm>
 

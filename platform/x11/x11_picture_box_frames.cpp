@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "platform/form_rules.h"
-#include "platform/x11/picture_box.h"
-#include "platform/x11/present.h"
+#include "platform/x11/x11_picture_box.h"
+#include "platform/x11/x11_present.h"
 
 namespace platform::x11 {
 

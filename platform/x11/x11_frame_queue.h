@@ -16,9 +16,9 @@
 
 #include "platform/frame_timeline.h"
 #include "platform/owned.h"
-#include "platform/x11/picture_box.h"
-#include "platform/x11/present.h"
-#include "platform/x11/present_book.h"
+#include "platform/x11/x11_picture_box.h"
+#include "platform/x11/x11_present.h"
+#include "platform/x11/x11_present_book.h"
 
 namespace platform::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/x11/present.h"
+#include "platform/x11/x11_present.h"
 
 #include <X11/Xlib-xcb.h>
 #include <xcb/present.h>

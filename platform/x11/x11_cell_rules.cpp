@@ -1,4 +1,4 @@
-#include "platform/x11/cell_rules.h"
+#include "platform/x11/x11_cell_rules.h"
 
 #include <algorithm>
 
