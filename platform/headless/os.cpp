@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "platform/backend.h"
-#include "platform/common/profile.h"
 #include "platform/common/token_table.h"
 #include "platform/form_rules.h"
 #include "platform/headless/machine.h"
 #include "platform/message_text.h"
 #include "platform/posix/code_page.h"
+#include "platform/winlike/winlike_profile.h"
 
 namespace platform {
 

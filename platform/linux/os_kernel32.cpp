@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/common/profile.h"
 #include "platform/common/token_table.h"
 #include "platform/linux/program_directory.h"
 #include "platform/linux/system_locale.h"
 #include "platform/linux/tick_count.h"
 #include "platform/posix/file.h"
+#include "platform/winlike/winlike_profile.h"
 
 namespace platform {
 

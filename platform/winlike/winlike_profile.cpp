@@ -1,4 +1,4 @@
-#include "platform/common/profile.h"
+#include "platform/winlike/winlike_profile.h"
 
 #include <algorithm>
 #include <cstring>
