@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/form_layout.h"
 #include "platform/forms.h"
-#include "platform/layout.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/headless/headless.h"
-#include "platform/posix/code_page.h"
+#include "platform/headless/null_machine.h"
+#include "platform/winlike/winlike_code_page.h"
 #include "settings/ini.h"
 
 namespace tavrelon::testing {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/posix/code_page.h"
+#include "platform/winlike/winlike_code_page.h"
 #include "settings/home_pages.h"
 #include "support/program_test.h"
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/x11/backend.h"
+#include "platform/x11/x11_internal.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "platform/owned.h"
 #include "platform/types.h"
 #include "platform/window_state.h"
-#include "platform/x11/font.h"
 #include "platform/x11/x11_cell_rules.h"
+#include "platform/x11/x11_font.h"
 
 namespace platform::x11 {
 

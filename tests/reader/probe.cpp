@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/posix/file.h"
+#include "platform/posix/posix_file.h"
 #include "platform/winlike/winlike_profile.h"
 #else
 #include <windows.h>

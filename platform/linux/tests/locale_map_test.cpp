@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/locale_map.h"
+#include "platform/winlike/winlike_locale_map.h"
 
 namespace platform::linux_desktop {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/path.h"
+#include "platform/winlike/winlike_path.h"
 
 namespace platform::linux_desktop {
 namespace {

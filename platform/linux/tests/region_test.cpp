@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/linux/region.h"
+#include "platform/winlike/winlike_region_shape.h"
 
 namespace platform::linux_desktop {
 namespace {
