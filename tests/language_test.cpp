@@ -9,7 +9,7 @@
 namespace tavrelon::testing {
 namespace {
 
-using platform::posix::utf8_to_code_page;
+using platform::winlike::utf8_to_code_page;
 
 class SetlngTest : public ProgramTest {
  protected:

@@ -238,9 +238,9 @@ std::intptr_t ShellExecuteA(Hwnd owner, const std::string& operation, const std:
   return file != nullptr && !file->empty() ? 42 : 2;  // above 32 is success; 2: file not found
 }
 
-std::string to_ansi(std::string_view utf8) { return posix::utf8_to_code_page(utf8, machine().code_page); }
+std::string to_ansi(std::string_view utf8) { return winlike::utf8_to_code_page(utf8, machine().code_page); }
 
-std::string from_ansi(std::string_view bytes) { return posix::code_page_to_utf8(bytes, machine().code_page); }
+std::string from_ansi(std::string_view bytes) { return winlike::code_page_to_utf8(bytes, machine().code_page); }
 
 std::string app_path() { return machine().app_path; }
 

@@ -7,10 +7,12 @@
 
 namespace platform {
 
-std::string to_ansi(std::string_view utf8) { return posix::utf8_to_code_page(utf8, linux_desktop::system_code_page()); }
+std::string to_ansi(std::string_view utf8) {
+  return winlike::utf8_to_code_page(utf8, linux_desktop::system_code_page());
+}
 
 std::string from_ansi(std::string_view bytes) {
-  return posix::code_page_to_utf8(bytes, linux_desktop::system_code_page());
+  return winlike::code_page_to_utf8(bytes, linux_desktop::system_code_page());
 }
 
 }  // namespace platform

@@ -17,13 +17,13 @@ std::string read_text(const char* path) { return posix::read_regular_file(path).
 }  // namespace
 
 std::uint32_t system_lcid() {
-  static const std::uint32_t lcid =
-      lcid_of_locale(system_locale_name(std::getenv("LC_ALL"), std::getenv("LANG"), read_text("/etc/default/locale")));
+  static const std::uint32_t lcid = winlike::lcid_of_locale(
+      winlike::system_locale_name(std::getenv("LC_ALL"), std::getenv("LANG"), read_text("/etc/default/locale")));
   return lcid;
 }
 
 int system_code_page() {
-  static const int code_page = ansi_code_page(system_lcid());
+  static const int code_page = winlike::ansi_code_page(system_lcid());
   return code_page;
 }
 

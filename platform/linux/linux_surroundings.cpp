@@ -105,14 +105,14 @@ std::optional<std::string> find_program_directory() {
   struct stat self {};
   const bool linked = ::stat("/proc/self/exe", &self) == 0;
   const char* const path_variable = std::getenv("PATH");
-  const std::vector<std::string> candidates = program_file_candidates(
+  const std::vector<std::string> candidates = winlike::program_file_candidates(
       read_link("/proc/self/exe"), text_of(reinterpret_cast<const char*>(getauxval(AT_EXECFN))),
       text_of(program_invocation_name), start_directory(), path_variable != nullptr ? path_variable : "");
   for (const std::string& file : candidates) {
     if (!is_running_file(file, linked ? &self : nullptr)) continue;
     // The directory of the file itself, not of a link to it (/usr/bin/tavrelon links to the
     // installed program), unless the path is too long to resolve.
-    const std::string directory = directory_of(real_path(file).value_or(file));
+    const std::string directory = winlike::directory_of(real_path(file).value_or(file));
     return directory.empty() ? "." : directory;
   }
   std::fprintf(stderr,
@@ -133,28 +133,28 @@ std::optional<std::string> system_path(const std::string& ansi_path) {
   const std::string text = app_path();
   // The program appends "\" to the directory unless its text ends in one (settings::AddBackslash).
   const bool appended = text.empty() || text.back() != '\\';
-  const std::optional<std::string_view> name = name_beside(ansi_path, to_ansi(text), appended);
-  if (!name) return posix_path(from_ansi(ansi_path));
+  const std::optional<std::string_view> name = winlike::name_beside(ansi_path, to_ansi(text), appended);
+  if (!name) return winlike::posix_path(from_ansi(ansi_path));
   if (!directory) return std::nullopt;
-  return join_beside(*directory, from_ansi(*name));
+  return winlike::join_beside(*directory, from_ansi(*name));
 }
 
 }  // namespace linux_desktop
 
 std::string app_path() {
   const std::optional<std::string>& directory = linux_desktop::program_directory();
-  return directory ? linux_desktop::path_text(*directory) : std::string();
+  return directory ? winlike::path_text(*directory) : std::string();
 }
 
 FileToEdit file_to_edit(std::string_view name) {
   const std::optional<std::string>& directory = linux_desktop::program_directory();
-  const std::string beside = directory ? linux_desktop::join_beside(*directory, name) : std::string(name);
+  const std::string beside = directory ? winlike::join_beside(*directory, name) : std::string(name);
   // The Debian package links the file to /etc, where dpkg keeps an administrator's edit.
   std::error_code error;
   const bool is_link = std::filesystem::is_symlink(beside, error);
   const std::filesystem::path target =
       is_link ? std::filesystem::canonical(beside, error) : std::filesystem::path(beside);
-  return {linux_desktop::path_text(beside), linux_desktop::path_text(error ? beside : target.string())};
+  return {winlike::path_text(beside), winlike::path_text(error ? beside : target.string())};
 }
 
 }  // namespace platform

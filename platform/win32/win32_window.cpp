@@ -26,7 +26,7 @@ ATOM form_class_atom() {
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
     type.style = CS_DBLCLKS;
-    type.lpfnWndProc = FormWindow::procedure;
+    type.lpfnWndProc = Win32Window::procedure;
     type.hInstance = ::GetModuleHandleW(nullptr);
     type.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     type.lpszClassName = kClassName;
@@ -40,7 +40,7 @@ const wchar_t* form_class_name() {
   return kClassName;
 }
 
-FormWindow* form_of(HWND hwnd) { return reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+Win32Window* form_of(HWND hwnd) { return reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 POINT point_of(LPARAM where) {
   return {static_cast<short>(LOWORD(static_cast<DWORD_PTR>(where))),
@@ -56,11 +56,11 @@ bool is_form_window(HWND hwnd) {
 void relay_to_tooltips(const MSG& message) {
   const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
   if (!is_form_window(root)) return;
-  const FormWindow* const form = form_of(root);
+  const Win32Window* const form = form_of(root);
   if (form != nullptr) form->relay_to_tooltips(message);
 }
 
-FormWindow::FormWindow(WindowState& state) : state_(state), tx_(twips_per_pixel_x()), ty_(twips_per_pixel_y()) {
+Win32Window::Win32Window(WindowState& state) : state_(state), tx_(twips_per_pixel_x()), ty_(twips_per_pixel_y()) {
   const WindowLayout& layout = *state.layout;
   // No frame and no caption bar; the loader is a tool window so that it never reaches the
   // taskbar, and the main window asks for its button there.
@@ -81,7 +81,7 @@ FormWindow::FormWindow(WindowState& state) : state_(state), tx_(twips_per_pixel_
   create_controls();
 }
 
-FormWindow::~FormWindow() {
+Win32Window::~Win32Window() {
   ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
   text_boxes_.clear();
   boxes_.clear();
@@ -90,7 +90,7 @@ FormWindow::~FormWindow() {
   if (--g_live_windows == 0) ::PostQuitMessage(0);
 }
 
-void FormWindow::create_controls() {
+void Win32Window::create_controls() {
   tooltips_.emplace(window_.get());
   const auto& controls = state_.controls;
   const int count = static_cast<int>(controls.size());
@@ -115,12 +115,12 @@ void FormWindow::create_controls() {
   }
 }
 
-RECT FormWindow::client_rect_of(int control) const {
+RECT Win32Window::client_rect_of(int control) const {
   const Rect r = pixel_rect(state_.controls[control], tx_, ty_);
   return {r.left, r.top, r.right, r.bottom};
 }
 
-HWND FormWindow::first_in_tab_order() const {
+HWND Win32Window::first_in_tab_order() const {
   const std::vector<int> order = tab_order(state_);
   if (order.empty()) return nullptr;
   if (const auto box = boxes_.find(order.front()); box != boxes_.end()) return box->second.hwnd();
@@ -128,9 +128,9 @@ HWND FormWindow::first_in_tab_order() const {
   return nullptr;
 }
 
-Hwnd FormWindow::hwnd() const { return from_hwnd(window_.get()); }
+Hwnd Win32Window::hwnd() const { return from_hwnd(window_.get()); }
 
-void FormWindow::show() {
+void Win32Window::show() {
   if (!state_.layout->visible) return;
   if (!shown_before_) {
     // Centred on the screen at the first showing; the layout keeps no position.
@@ -151,29 +151,29 @@ void FormWindow::show() {
   }
 }
 
-void FormWindow::caption_changed() {
+void Win32Window::caption_changed() {
   const std::wstring caption = utf16(state_.caption);
   ::SetWindowTextW(window_.get(), caption.c_str());
 }
 
-void FormWindow::picture_changed() { ::InvalidateRect(window_.get(), nullptr, FALSE); }
+void Win32Window::picture_changed() { ::InvalidateRect(window_.get(), nullptr, FALSE); }
 
-void FormWindow::window_state_changed(int state) {
+void Win32Window::window_state_changed(int state) {
   ::ShowWindow(window_.get(), state == 1 ? SW_MINIMIZE : state == 2 ? SW_MAXIMIZE : SW_RESTORE);
 }
 
-void FormWindow::text_changed(int control) {
+void Win32Window::text_changed(int control) {
   if (const auto found = text_boxes_.find(control); found != text_boxes_.end()) {
     found->second.set_text(state_.controls[control].text);
   }
 }
 
-std::string FormWindow::text(int control) {
+std::string Win32Window::text(int control) {
   const auto found = text_boxes_.find(control);
   return found != text_boxes_.end() ? found->second.text() : state_.controls[control].text;
 }
 
-void FormWindow::tooltip_changed(int control) {
+void Win32Window::tooltip_changed(int control) {
   const std::string& text = state_.controls[control].tooltip;
   if (const auto found = text_boxes_.find(control); found != text_boxes_.end()) {
     tooltips_->set_window_text(found->second.hwnd(), text);
@@ -182,24 +182,24 @@ void FormWindow::tooltip_changed(int control) {
   }
 }
 
-void FormWindow::image_changed(int control) {
+void Win32Window::image_changed(int control) {
   tooltips_->move_area(control + 1, client_rect_of(control));
   ::InvalidateRect(window_.get(), nullptr, FALSE);
 }
 
-void FormWindow::back_color_changed(int control) {
+void Win32Window::back_color_changed(int control) {
   const std::optional<Color> back = state_.controls[control].back;
   if (!back) return;
   if (const auto box = boxes_.find(control); box != boxes_.end()) box->second.clear(*back);
   if (const auto box = text_boxes_.find(control); box != text_boxes_.end()) box->second.set_back(*back);
 }
 
-Hdc FormWindow::hdc(int control) {
+Hdc Win32Window::hdc(int control) {
   const auto found = boxes_.find(control);
   return found != boxes_.end() ? from_hdc(found->second.hdc()) : 0;
 }
 
-void FormWindow::timer_changed(int control) {
+void Win32Window::timer_changed(int control) {
   const ControlState& c = state_.controls[control];
   if (c.enabled) {
     start_timer(window_.get(), control, c.interval_ms, timer_procedure);
@@ -208,7 +208,7 @@ void FormWindow::timer_changed(int control) {
   }
 }
 
-void FormWindow::paint_surface(HDC target) const {
+void Win32Window::paint_surface(HDC target) const {
   RECT client{};
   ::GetClientRect(window_.get(), &client);
   ::FillRect(target, &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
@@ -221,7 +221,7 @@ void FormWindow::paint_surface(HDC target) const {
   }
 }
 
-LRESULT FormWindow::on_paint() {
+LRESULT Win32Window::on_paint() {
   PAINTSTRUCT paint{};
   const HDC target = ::BeginPaint(window_.get(), &paint);
   RECT client{};
@@ -238,21 +238,21 @@ LRESULT FormWindow::on_paint() {
   return 0;
 }
 
-int FormWindow::windowless_at(LPARAM where) const {
+int Win32Window::windowless_at(LPARAM where) const {
   const POINT p = point_of(where);
   return hit_test(state_, p.x, p.y, tx_, ty_, false);
 }
 
 // A press on the bare surface reaches the window at once; on an image or a label, the left
 // button's release over the same control makes its click.
-LRESULT FormWindow::on_button_down(LPARAM where, bool left) {
+LRESULT Win32Window::on_button_down(LPARAM where, bool left) {
   const int hit = windowless_at(where);
   pressed_ = left ? hit : -1;
   if (hit < 0) raise(state_, -1, Event::MouseDown);
   return 0;
 }
 
-LRESULT FormWindow::on_left_button_up(LPARAM where) {
+LRESULT Win32Window::on_left_button_up(LPARAM where) {
   const int hit = windowless_at(where);
   const int pressed = std::exchange(pressed_, -1);
   if (pressed >= 0 && hit == pressed) raise(state_, hit, Event::Click);
@@ -261,14 +261,14 @@ LRESULT FormWindow::on_left_button_up(LPARAM where) {
 
 // The second press of a double-click is the double-click, of the bare surface or of the
 // control under it; the control's click came with the first press alone.
-LRESULT FormWindow::on_left_double_click(LPARAM where) {
+LRESULT Win32Window::on_left_double_click(LPARAM where) {
   const int hit = windowless_at(where);
   pressed_ = -1;
   raise(state_, hit, Event::DblClick);
   return 0;
 }
 
-LRESULT FormWindow::on_timer(WPARAM timer_id) {
+LRESULT Win32Window::on_timer(WPARAM timer_id) {
   const int control = timer_control(timer_id);
   if (control < 0 || control >= static_cast<int>(state_.controls.size())) return 0;
   const ControlState& c = state_.controls[control];
@@ -276,14 +276,14 @@ LRESULT FormWindow::on_timer(WPARAM timer_id) {
   return 0;
 }
 
-LRESULT FormWindow::on_close() {
+LRESULT Win32Window::on_close() {
   // The unload may destroy this window: nothing may follow it here.
   request_unload(state_);
   return 0;
 }
 
 // Like a dialog: the focus leaves with the window and comes back to where it was.
-LRESULT FormWindow::on_activate(WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Window::on_activate(WPARAM wparam, LPARAM lparam) {
   const HWND focus = ::GetFocus();
   if (LOWORD(wparam) == WA_INACTIVE) {
     if (focus != nullptr && ::IsChild(window_.get(), focus)) last_focus_ = focus;
@@ -295,7 +295,7 @@ LRESULT FormWindow::on_activate(WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
-LRESULT FormWindow::on_control_colour(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Window::on_control_colour(UINT message, WPARAM wparam, LPARAM lparam) {
   const HWND child = reinterpret_cast<HWND>(lparam);
   for (const auto& [control, box] : text_boxes_) {
     if (box.hwnd() != child) continue;
@@ -304,7 +304,7 @@ LRESULT FormWindow::on_control_colour(UINT message, WPARAM wparam, LPARAM lparam
   return ::DefWindowProcW(window_.get(), message, wparam, lparam);
 }
 
-LRESULT FormWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT:
       return on_paint();
@@ -334,21 +334,21 @@ LRESULT FormWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void CALLBACK FormWindow::timer_procedure(HWND hwnd, UINT message, UINT_PTR timer_id, DWORD time) {
+void CALLBACK Win32Window::timer_procedure(HWND hwnd, UINT message, UINT_PTR timer_id, DWORD time) {
   (void)message;
   (void)time;
-  if (FormWindow* const form = form_of(hwnd)) form->on_timer(timer_id);
+  if (Win32Window* const form = form_of(hwnd)) form->on_timer(timer_id);
 }
 
-LRESULT CALLBACK FormWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  FormWindow* const form = form_of(hwnd);
+LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  Win32Window* const form = form_of(hwnd);
   return form != nullptr ? form->handle(message, wparam, lparam) : ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 }  // namespace win32
 
 std::unique_ptr<NativeWindow> create_native_window(WindowState& window) {
-  return std::make_unique<win32::FormWindow>(window);
+  return std::make_unique<win32::Win32Window>(window);
 }
 
 }  // namespace platform

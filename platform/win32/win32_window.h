@@ -19,10 +19,10 @@
 
 namespace platform::win32 {
 
-class FormWindow final : public NativeWindow {
+class Win32Window final : public NativeWindow {
  public:
-  explicit FormWindow(WindowState& state);
-  ~FormWindow() override;
+  explicit Win32Window(WindowState& state);
+  ~Win32Window() override;
 
   Hwnd hwnd() const override;
   void show() override;

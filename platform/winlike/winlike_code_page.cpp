@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-namespace platform::posix {
+namespace platform::winlike {
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string convert(std::string_view in, int to_code_page, int from_code_page, b
   if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(in);
   }
-  const ScopedIconv cd(iconv_name(to_code_page).c_str(), iconv_name(from_code_page).c_str());
+  const posix::ScopedIconv cd(iconv_name(to_code_page).c_str(), iconv_name(from_code_page).c_str());
   if (!cd.valid()) return std::string(in);
   std::string out;
   out.reserve(in.size() * 2);
@@ -74,4 +74,4 @@ std::string utf8_to_code_page(std::string_view utf8, int code_page) { return con
 
 std::string code_page_to_utf8(std::string_view bytes, int code_page) { return convert(bytes, kUtf8, code_page, false); }
 
-}  // namespace platform::posix
+}  // namespace platform::winlike

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform::posix {
+namespace platform::winlike {
 
 std::string utf8_to_code_page(std::string_view utf8, int code_page);
 std::string code_page_to_utf8(std::string_view bytes, int code_page);
 
-}  // namespace platform::posix
+}  // namespace platform::winlike

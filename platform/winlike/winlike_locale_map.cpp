@@ -5,7 +5,7 @@
 #include <cctype>
 #include <utility>
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 
 namespace {
 
@@ -100,4 +100,4 @@ int ansi_code_page(std::uint32_t lcid) {
   return kWestern;
 }
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 
 // The locale's name as the environment gives it: LC_ALL, else LANG, else the LANG line of
 // the system's default-locale file (its text is passed in). Empty values do not count.
@@ -20,4 +20,4 @@ std::uint32_t lcid_of_locale(std::string_view name);
 // The ANSI code page that goes with a locale identifier; 1252 for those it does not know.
 int ansi_code_page(std::uint32_t lcid);
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::vector<std::string> program_file_candidates(const std::optional<std::string
   return unique;
 }
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

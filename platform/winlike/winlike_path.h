@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 
 // A path as the program hands it to the system ("\" between the parts) made into a POSIX
 // path, for paths that do not start at the program's directory.
@@ -41,4 +41,4 @@ std::vector<std::string> program_file_candidates(const std::optional<std::string
                                                  const std::optional<std::string>& start_directory,
                                                  std::string_view search_path);
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

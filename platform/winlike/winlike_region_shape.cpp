@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 
 namespace {
 
@@ -131,4 +131,4 @@ Region region_union(const Region& first, const Region& second) {
   return normalised(all);
 }
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

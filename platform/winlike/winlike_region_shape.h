@@ -8,7 +8,7 @@
 
 #include "platform/types.h"
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 
 using Region = std::vector<Rect>;
 
@@ -18,4 +18,4 @@ Region rect_region(int left, int top, int right, int bottom);
 Region round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
 Region region_union(const Region& first, const Region& second);
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::optional<Region> take_region(Hrgn handle) {
   return region;
 }
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

@@ -42,7 +42,7 @@ int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw) {
     window->set_region(std::nullopt);
     return 1;
   }
-  std::optional<x11::Region> taken = linux_desktop::take_region(region);  // the window owns it from now on
+  std::optional<x11::Region> taken = winlike::take_region(region);  // the window owns it from now on
   if (!taken) return 0;
   window->set_region(std::move(taken));
   return 1;

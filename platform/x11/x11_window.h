@@ -22,7 +22,7 @@
 
 namespace platform::x11 {
 
-using linux_desktop::Region;  // a window's shape is a region of the desktop's rules
+using winlike::Region;  // a window's shape is a region with the system's pixel rules
 
 class X11Window;
 

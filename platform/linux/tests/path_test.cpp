@@ -2,7 +2,7 @@
 
 #include "platform/winlike/winlike_path.h"
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 namespace {
 
 TEST(PathTest, TheProgramsBackslashesBecomeSlashes) {
@@ -69,4 +69,4 @@ TEST(PathTest, TheRunningFileIsLookedForWhereTheSystemSaysItIs) {
 }
 
 }  // namespace
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

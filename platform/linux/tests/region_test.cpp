@@ -4,7 +4,7 @@
 
 #include "platform/winlike/winlike_region_shape.h"
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 namespace {
 
 // The inset of each row from the left edge, top row first, checking that every row is a
@@ -80,4 +80,4 @@ TEST(RegionTest, RectanglesKeepAllTheirPixelsAndUnionsMerge) {
 }
 
 }  // namespace
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike
