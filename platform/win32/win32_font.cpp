@@ -1,3 +1,5 @@
+// The font file's registration, and the layout's fonts as the system makes them.
+
 #include "platform/win32/win32_font.h"
 
 #include <cmath>
@@ -7,7 +9,11 @@
 #include "platform/form_rules.h"
 #include "platform/win32/win32_utf16.h"
 
-namespace platform::win32 {
+namespace platform {
+
+int AddFontResourceA(const std::string& path) { return ::AddFontResourceA(path.c_str()); }
+
+namespace win32 {
 
 OwnedFont create_layout_font(const Font& font) {
   // Points to pixels of character height, rounded half away from zero as MulDiv rounds.
@@ -17,4 +23,6 @@ OwnedFont create_layout_font(const Font& font) {
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
 }
 
-}  // namespace platform::win32
+}  // namespace win32
+
+}  // namespace platform

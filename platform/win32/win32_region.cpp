@@ -1,4 +1,4 @@
-// The gdi32 calls of the program, passed straight to the system.
+// Regions, passed straight to the system.
 
 #include "platform/win32/win32_system_api.h"
 
@@ -9,8 +9,6 @@ namespace platform {
 
 using win32::from_hrgn;
 using win32::to_hrgn;
-
-int AddFontResourceA(const std::string& path) { return ::AddFontResourceA(path.c_str()); }
 
 Hrgn CreateRectRgn(int left, int top, int right, int bottom) {
   return from_hrgn(::CreateRectRgn(left, top, right, bottom));

@@ -1,5 +1,5 @@
-// The advapi32 calls of the program. The privilege records are copied field by field into
-// the system's own layout rather than cast, so that nothing hangs on padding.
+// The process and its token: the kernel32 and advapi32 calls of the program. The privilege records are copied field by
+// field into the system's own layout rather than cast, so that nothing hangs on padding.
 
 #include "platform/win32/win32_system_api.h"
 
@@ -39,6 +39,10 @@ TokenPrivileges from_native(const TwoPrivileges& native) {
 }
 
 }  // namespace
+
+Handle GetCurrentProcess() { return win32::from_handle(::GetCurrentProcess()); }
+
+bool CloseHandle(Handle handle) { return ::CloseHandle(win32::to_handle(handle)) != FALSE; }
 
 bool OpenProcessToken(Handle process, std::uint32_t desired_access, Handle* token) {
   HANDLE native = nullptr;

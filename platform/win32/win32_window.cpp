@@ -347,6 +347,22 @@ LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wparam, 
 
 }  // namespace win32
 
+// The window calls of user32, passed straight to the system.
+
+bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int cx, int cy, std::uint32_t flags) {
+  return ::SetWindowPos(win32::to_hwnd(hwnd), win32::to_hwnd(insert_after), x, y, cx, cy, flags) != FALSE;
+}
+
+int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw) {
+  return ::SetWindowRgn(win32::to_hwnd(hwnd), win32::to_hrgn(region), redraw ? TRUE : FALSE);
+}
+
+bool ReleaseCapture() { return ::ReleaseCapture() != FALSE; }
+
+std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam) {
+  return ::SendMessageA(win32::to_hwnd(hwnd), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
+}
+
 std::unique_ptr<NativeWindow> create_native_window(WindowState& window) {
   return std::make_unique<win32::Win32Window>(window);
 }
