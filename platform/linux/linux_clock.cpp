@@ -1,4 +1,5 @@
-// The time of day as the user's LC_TIME locale writes it, in the form of clock_format.h.
+// The tick counter, the wall clock, and the time of day as the user's LC_TIME locale writes
+// it, in the form of linux_clock_format.h.
 
 #include <locale.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/linux/linux_clock_format.h"
+#include "platform/linux/linux_tick_count.h"
 #include "platform/linux/linux_time_zone.h"
 #include "platform/owned.h"
 
@@ -35,6 +37,8 @@ const UserClock& user_clock() {
 }
 
 }  // namespace
+
+std::uint32_t GetTickCount() { return linux_desktop::tick_count(linux_desktop::read_clock); }
 
 std::int64_t wall_clock_second() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

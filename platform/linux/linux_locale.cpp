@@ -1,10 +1,12 @@
-// The system locale of the desktop: its identifier and ANSI code page.
+// The system locale of the desktop: its identifier and ANSI code page, as the imitated
+// system would have them on a system set up alike.
 
 #include "platform/linux/linux_locale.h"
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/posix/posix_file.h"
 #include "platform/winlike/winlike_locale_map.h"
 
@@ -28,3 +30,9 @@ int system_code_page() {
 }
 
 }  // namespace platform::linux_desktop
+
+namespace platform {
+
+std::uint32_t GetSystemDefaultLCID() { return linux_desktop::system_lcid(); }
+
+}  // namespace platform

@@ -1,4 +1,4 @@
-// Time, locale, the settings reader and process handles.
+// The settings file beside the program, read by the imitated system's reader.
 
 #include <optional>
 #include <string>
@@ -6,16 +6,10 @@
 #include "platform/backend.h"
 #include "platform/linux/linux_locale.h"
 #include "platform/linux/linux_surroundings.h"
-#include "platform/linux/linux_tick_count.h"
 #include "platform/posix/posix_file.h"
 #include "platform/winlike/winlike_profile.h"
-#include "platform/winlike/winlike_token_table.h"
 
 namespace platform {
-
-std::uint32_t GetTickCount() { return linux_desktop::tick_count(linux_desktop::read_clock); }
-
-std::uint32_t GetSystemDefaultLCID() { return linux_desktop::system_lcid(); }
 
 std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::string& key,
                                        const std::string& default_value, std::span<char> buffer,
@@ -32,7 +26,5 @@ std::uint32_t GetPrivateProfileStringA(const std::string& section, const std::st
   }
   return store_profile_value(value, default_value, buffer, linux_desktop::system_code_page());
 }
-
-Handle GetCurrentProcess() { return kCurrentProcess; }
 
 }  // namespace platform

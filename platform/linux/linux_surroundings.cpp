@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,17 +143,6 @@ std::optional<std::string> system_path(const std::string& ansi_path) {
 std::string app_path() {
   const std::optional<std::string>& directory = linux_desktop::program_directory();
   return directory ? winlike::path_text(*directory) : std::string();
-}
-
-FileToEdit file_to_edit(std::string_view name) {
-  const std::optional<std::string>& directory = linux_desktop::program_directory();
-  const std::string beside = directory ? winlike::join_beside(*directory, name) : std::string(name);
-  // The Debian package links the file to /etc, where dpkg keeps an administrator's edit.
-  std::error_code error;
-  const bool is_link = std::filesystem::is_symlink(beside, error);
-  const std::filesystem::path target =
-      is_link ? std::filesystem::canonical(beside, error) : std::filesystem::path(beside);
-  return {winlike::path_text(beside), winlike::path_text(error ? beside : target.string())};
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The shutdown privilege. Linux has no such privilege in a process: polkit decides when
+// The process and its token, for the shutdown privilege. Linux has no such privilege in a process: polkit decides when
 // logind is asked. These calls keep the system's results so that the caller's steps run
 // as they would, and change nothing.
 
@@ -20,6 +20,8 @@ Tokens& tokens() {
 }
 
 }  // namespace
+
+Handle GetCurrentProcess() { return kCurrentProcess; }
 
 bool OpenProcessToken(Handle process, std::uint32_t desired_access, Handle* token) {
   return tokens().table.open(process, desired_access, token, tokens().next);

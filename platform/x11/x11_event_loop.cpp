@@ -1,12 +1,18 @@
-// The desktop services' event loop is FLTK's.
+// The event loop, FLTK's, which the desktop services' calls also run in; and the program's
+// end.
 
 #include "platform/linux/linux_event_loop.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
+
+#include "platform/backend.h"
+#include "platform/x11/x11_continued.h"
 
 namespace platform::linux_desktop {
 
@@ -81,3 +87,17 @@ LoopCall watch_fd(int fd, unsigned events, std::function<void()> ready) {
 }
 
 }  // namespace platform::linux_desktop
+
+namespace platform {
+
+void end_native() {
+  if (fl_display != nullptr) XFlush(fl_display);
+  std::_Exit(0);
+}
+
+int run() {
+  x11::wake_on_continue();
+  return Fl::run();
+}
+
+}  // namespace platform

@@ -4,23 +4,20 @@
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Tooltip.H>
-#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
+#include <utility>
 
-#include "platform/x11/x11_continued.h"
-#include "platform/x11/x11_desktop_settings.h"
+#include "platform/winlike/winlike_region_store.h"
 #include "platform/x11/x11_first_place.h"
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_keep_above.h"
 #include "platform/x11/x11_label_text.h"
-#include "platform/x11/x11_paste.h"
 #include "platform/x11/x11_pictures.h"
+#include "platform/x11/x11_surface.h"
 #include "platform/x11/x11_tool_tips.h"
 #include "platform/x11/x11_window_move.h"
 #include "platform/x11/x11_x_window.h"
@@ -34,155 +31,12 @@ std::map<Hwnd, X11Window*>& windows() {
   return all;
 }
 
-int g_last_button = FL_LEFT_MOUSE;
-
 }  // namespace
-
-Display* display() {
-  if (fl_display == nullptr) {
-    // Input methods and the text box follow the user's character type.
-    std::setlocale(LC_CTYPE, "");
-    // Opening the input method would parse the locale's whole table of compose sequences,
-    // the largest part of the start-up and half a megabyte; the target box needs none of
-    // them. Programs started later (the home page's browser) get the user's setting back.
-    const bool compose_set = std::getenv("XCOMPOSEFILE") != nullptr;
-    if (!compose_set) setenv("XCOMPOSEFILE", "/dev/null", 0);
-    fl_open_display();
-    if (!compose_set) unsetenv("XCOMPOSEFILE");
-    read_pastes_ourselves();
-    follow_desktop_settings();
-    answer_take_focus();
-    watch_presses_for_moves();
-    watch_windows_kept_above();
-    watch_first_maps();
-  }
-  return fl_display;
-}
 
 X11Window* window_of(Hwnd hwnd) {
   const auto found = windows().find(hwnd);
   return found == windows().end() ? nullptr : found->second;
 }
-
-int last_pressed_button() { return g_last_button; }
-void set_last_pressed_button(int button) { g_last_button = button; }
-
-// --- Surface -------------------------------------------------------------------------
-
-Surface::Surface(X11Window& owner, int width, int height) : Fl_Window(width, height), owner_(owner) { end(); }
-
-int Surface::handle(int event) {
-  switch (event) {
-    case FL_PUSH:
-      if (Fl_Window::handle(event) != 0) {
-        pairing_.break_off();  // a press on a window of its own, a picture box or the text box
-        return 1;
-      }
-      return on_press();
-    case FL_RELEASE:
-      if (pressed_) return on_release();
-      return Fl_Window::handle(event);
-    case FL_DRAG:
-      return pressed_ ? 1 : Fl_Window::handle(event);
-    case FL_ENTER:
-    case FL_MOVE:
-      Fl_Window::handle(event);
-      on_move();
-      return 1;
-    case FL_LEAVE:
-      tip_control_ = -2;
-      return Fl_Window::handle(event);
-    case FL_SHOW:
-    case FL_HIDE:
-      owner_.map_state_changed(event == FL_SHOW);
-      return Fl_Window::handle(event);
-    default:
-      return Fl_Window::handle(event);
-  }
-}
-
-int Surface::on_press() {
-  WindowState& state = owner_.state();
-  const int button = Fl::event_button();
-  set_last_pressed_button(button);
-  const int hit = owner_.hit_at(Fl::event_x(), Fl::event_y());
-  // The second press of a pair, by the desktop's time and distance, is the double-click: of
-  // the bare surface or of the control under it, whose click came with the first press.
-  if (is_second_press(button)) {
-    pressed_ = -1;
-    platform::raise(state, hit, Event::DblClick);
-    return 1;
-  }
-  pressed_ = hit;
-  if (hit >= 0) return 1;  // an image or a label takes the press; it clicks on release
-  platform::raise(state, -1, Event::MouseDown);
-  return 1;
-}
-
-bool Surface::is_second_press(int button) {
-  if (button != FL_LEFT_MOUSE) {
-    pairing_.break_off();
-    return false;
-  }
-  return pairing_.is_double_click(static_cast<std::uint32_t>(fl_event_time), Fl::event_x_root(), Fl::event_y_root(),
-                                  double_click_rule());
-}
-
-int Surface::on_release() {
-  const int pressed = *pressed_;
-  pressed_.reset();
-  if (pressed < 0 || Fl::event_button() != FL_LEFT_MOUSE) return 1;
-  WindowState& state = owner_.state();
-  if (owner_.hit_at(Fl::event_x(), Fl::event_y()) == pressed) {
-    platform::raise(state, pressed, Event::Click);
-  }
-  return 1;
-}
-
-void Surface::on_move() {
-  // Over a picture box or the text box, FLTK shows that widget's own tip.
-  for (int i = 0; i < children(); ++i) {
-    const Fl_Widget* c = child(i);
-    if (Fl::event_inside(c)) {
-      tip_control_ = -2;
-      return;
-    }
-  }
-  const int hit = owner_.hit_at(Fl::event_x(), Fl::event_y());
-  if (hit == tip_control_) return;
-  tip_control_ = hit;
-  const char* tip = hit >= 0 ? owner_.tooltip_of(hit) : nullptr;
-  if (tip == nullptr) {
-    Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
-    return;
-  }
-  const Rect r = owner_.rect_of(hit);
-  Fl_Tooltip::enter_area(this, r.left, r.top, r.right - r.left, r.bottom - r.top, tip);
-}
-
-void Surface::draw() {
-  owner_.bring_boxes_up_to_date();
-  if ((damage() & ~FL_DAMAGE_CHILD) == 0) {
-    // Only picture boxes or the text box changed: nothing else is drawn.
-    for (int i = 0; i < children(); ++i) update_child(*child(i));
-    return;
-  }
-  WindowState& state = owner_.state();
-  fl_color(FL_BACKGROUND_COLOR);
-  fl_rectf(0, 0, w(), h());
-  const int scale = owner_.scale();
-  if (const Fl_Image* skin = picture_image(state.picture.resource(), scale)) const_cast<Fl_Image*>(skin)->draw(0, 0);
-  for (const int i : image_paint_order(state)) {
-    const Fl_Image* picture = picture_image(state.controls[i].picture.resource(), scale);
-    if (picture == nullptr) continue;
-    const Rect r = owner_.rect_of(i);
-    if (r.left >= w() || r.top >= h()) continue;  // held outside the client area
-    const_cast<Fl_Image*>(picture)->draw(r.left, r.top);
-  }
-  for (int i = 0; i < children(); ++i) draw_child(*child(i));
-}
-
-// --- X11Window -------------------------------------------------------------------------
 
 X11Window::X11Window(WindowState& state)
     : state_(state), tx_(twips_per_pixel_x()), ty_(twips_per_pixel_y()), scale_(magnification()), timers_(state) {
@@ -391,19 +245,57 @@ void X11Window::close_callback(Fl_Widget*, void* window) { static_cast<X11Window
 
 namespace platform {
 
+namespace {
+
+constexpr Hwnd kNotTopmost = -2;
+
+}  // namespace
+
+bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int cx, int cy, std::uint32_t flags) {
+  x11::X11Window* const window = x11::window_of(hwnd);
+  if (window == nullptr) return false;
+  if (insert_after == HWND_TOPMOST) window->set_topmost();
+  (void)kNotTopmost;  // the program never takes the topmost placement back
+  Display* const d = x11::display();
+  const auto xid = static_cast<::Window>(static_cast<std::uint32_t>(hwnd));
+  if ((flags & SWP_NOMOVE) == 0) XMoveWindow(d, xid, x, y);
+  if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0) {
+    XResizeWindow(d, xid, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+  }
+  return true;
+}
+
+int SetWindowRgn(Hwnd hwnd, Hrgn region, bool redraw) {
+  (void)redraw;  // the X server repaints what the shape uncovers
+  x11::X11Window* const window = x11::window_of(hwnd);
+  if (window == nullptr) return 0;
+  if (region == 0) {
+    window->set_region(std::nullopt);
+    return 1;
+  }
+  std::optional<x11::Region> taken = winlike::take_region(region);  // the window owns it from now on
+  if (!taken) return 0;
+  window->set_region(std::move(taken));
+  return 1;
+}
+
+bool ReleaseCapture() {
+  // The press's pointer grab is let go when the window manager's move starts, on the
+  // pointer's first motion: let go at the press, the motion could go to another window.
+  return true;
+}
+
+std::intptr_t SendMessageA(Hwnd hwnd, std::uint32_t message, std::intptr_t wparam, std::intptr_t lparam) {
+  (void)lparam;
+  x11::X11Window* const window = x11::window_of(hwnd);
+  if (window == nullptr) return 0;
+  if (message == WM_NCLBUTTONDOWN && wparam == HTCAPTION) window->start_move();
+  return 0;
+}
+
 std::unique_ptr<NativeWindow> create_native_window(WindowState& window) {
   x11::display();
   return std::make_unique<x11::X11Window>(window);
-}
-
-void end_native() {
-  if (fl_display != nullptr) XFlush(fl_display);
-  std::_Exit(0);
-}
-
-int run() {
-  x11::wake_on_continue();
-  return Fl::run();
 }
 
 }  // namespace platform

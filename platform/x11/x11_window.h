@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/form_rules.h"
-#include "platform/linux/linux_double_click.h"
 #include "platform/window_state.h"
 #include "platform/winlike/winlike_region_shape.h"
 #include "platform/x11/x11_frame_queue.h"
@@ -24,25 +23,7 @@ namespace platform::x11 {
 
 using winlike::Region;  // a window's shape is a region with the system's pixel rules
 
-class X11Window;
-
-// The FLTK side: draws the skin and the images, and turns presses into the program's events.
-class Surface final : public Fl_Window {
- public:
-  Surface(X11Window& owner, int width, int height);
-  int handle(int event) override;
-  void draw() override;
-
- private:
-  int on_press();
-  bool is_second_press(int button);
-  int on_release();
-  void on_move();
-  X11Window& owner_;
-  linux_desktop::ClickPairing pairing_;
-  std::optional<int> pressed_;  // the image or label under the press, -1 for the background
-  int tip_control_ = -2;
-};
+class Surface;
 
 class X11Window final : public NativeWindow {
  public:
