@@ -1,10 +1,11 @@
 #pragma once
 
-// The headless machine's state, shared by its operating-system calls and its windows.
+// The headless machine's state, shared by its calls, its windows, its clock and its screen.
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,27 @@ struct Machine {
 
 Machine& machine();
 HeadlessWindow& native_of(const Window& window);
+HeadlessWindow* window_of(Hwnd hwnd);
+// The index of a control by its name in the layout; throws where there is none.
+int control_index(const Window& window, std::string_view name);
 std::string lower(std::string_view path);
+
+// A request to the operating system as recorded: its name and arguments, e.g.
+// "SetWindowPos(1001,-1,0,0,0,0,3)".
+template <typename... Args>
+std::string call_text(std::string_view name, const Args&... args) {
+  std::ostringstream out;
+  out << name << '(';
+  const char* separator = "";
+  ((out << separator << args, separator = ","), ...);
+  (void)separator;  // unused when there are no arguments
+  out << ')';
+  return out.str();
+}
+
+template <typename... Args>
+void record(std::string_view name, const Args&... args) {
+  if (machine().recording) machine().record(call_text(name, args...));
+}
 
 }  // namespace platform::headless
