@@ -1,8 +1,9 @@
 #pragma once
 
 // The event loop that the desktop services run in. The windowing backend owns the loop and
-// provides these two calls; the services ask for nothing else of it, so any backend whose
-// loop can wait for a time and for a file descriptor can carry them.
+// provides these two calls (the X11 backend in x11/x11_event_loop.cpp); the services ask for
+// nothing else of it, so any backend whose loop can wait for a time and for a file
+// descriptor can carry them. One of the seams that backend.h lists.
 
 #include <functional>
 #include <memory>
