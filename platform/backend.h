@@ -6,8 +6,9 @@
 //
 // The list is in sections, one role each. A backend implements role R in <prefix>_R.cpp in
 // its folder, so `ls platform/*/*_R.cpp` lists every backend's R. The Linux program is made
-// of four folders: x11/ (its windows), linux/ (the desktop's services), posix/ (the console)
-// and winlike/ (the imitation of Windows that it shares with the headless machine).
+// of four folders: x11/ (its windows), linux/ (the desktop's services), posix/ (files and
+// the console) and winlike/ (the imitation of Windows that it shares with the headless
+// machine).
 //
 //   role          Windows (win32/)        Linux (x11/, linux/, posix/, winlike/)     headless/
 //   window        win32_window            x11_window                                null_window
