@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/null_machine.h"
 #include "timing/elapsed_format.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/layout.h"
+#include "platform/form_layout.h"
 #include "platform/types.h"
 
 namespace platform {

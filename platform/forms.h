@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/layout.h"
+#include "platform/form_layout.h"
 #include "platform/types.h"
 
 namespace platform {

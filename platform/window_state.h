@@ -1,7 +1,8 @@
 #pragma once
 
 // What the portable form layer keeps of a window, and the calls by which a backend hands
-// events back to it. What a backend provides is listed in backend.h.
+// events back to it (forms.cpp defines them). What a backend provides, and every seam
+// between the two, is listed in backend.h.
 
 #include <array>
 #include <memory>
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/form_layout.h"
 #include "platform/forms.h"
-#include "platform/layout.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/x11/cell_rules.h"
+#include "platform/x11/x11_cell_rules.h"
 
 namespace tavrelon::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/headless/headless.h"
-#include "platform/posix/code_page.h"
+#include "platform/headless/null_machine.h"
+#include "platform/winlike/winlike_code_page.h"
 #include "settings/ini.h"
 
 namespace tavrelon::testing {
@@ -53,7 +53,7 @@ TEST_F(GetIniStringTest, CutsALongValueToItsFirst1023Bytes) {
 }
 
 TEST_F(GetIniStringTest, DecodesWithTheSystemCodePageAndNeverReinterprets) {
-  const std::string gb_bytes = platform::posix::utf8_to_code_page("立即关机", 936);
+  const std::string gb_bytes = platform::winlike::utf8_to_code_page("立即关机", 936);
   ASSERT_EQ(gb_bytes.size(), 8u);
   headless::put_file(kPath, "[Gb]\r\nsh1=" + gb_bytes + "\r\n");
   headless::set_code_page(936);
@@ -61,7 +61,7 @@ TEST_F(GetIniStringTest, DecodesWithTheSystemCodePageAndNeverReinterprets) {
   headless::set_code_page(1252);
   const std::string western = GetIniString(kPath, "Gb", "sh1");
   EXPECT_NE(western, "立即关机");
-  EXPECT_EQ(platform::posix::utf8_to_code_page(western, 1252), gb_bytes);
+  EXPECT_EQ(platform::winlike::utf8_to_code_page(western, 1252), gb_bytes);
 }
 
 TEST(AddBackslash, AppendsOneBackslashUnlessThereIsOne) {

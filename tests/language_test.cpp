@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/posix/code_page.h"
+#include "platform/winlike/winlike_code_page.h"
 #include "settings/home_pages.h"
 #include "support/program_test.h"
 
 namespace tavrelon::testing {
 namespace {
 
-using platform::posix::utf8_to_code_page;
+using platform::winlike::utf8_to_code_page;
 
 class SetlngTest : public ProgramTest {
  protected:

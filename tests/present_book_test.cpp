@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/x11/present_book.h"
+#include "platform/x11/x11_present_book.h"
 
 namespace tavrelon::testing {
 namespace {

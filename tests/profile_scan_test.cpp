@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/profile.h"
+#include "platform/winlike/winlike_profile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/layout.h"
+#include "platform/form_layout.h"
 
 namespace tavrelon::ui {
 

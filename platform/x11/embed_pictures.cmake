@@ -18,7 +18,7 @@ foreach(entry IN LISTS PICTURES)
   string(APPEND table "    {\"${name}\", ${id}, sizeof ${id}},\n")
 endforeach()
 file(WRITE ${OUTPUT}.tmp "// Generated from the pictures of ui/pictures/pictures.cmake by embed_pictures.cmake; do not edit.
-#include \"platform/x11/pictures.h\"
+#include \"platform/x11/x11_pictures.h\"
 
 namespace platform::x11 {
 namespace {

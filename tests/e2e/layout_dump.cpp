@@ -9,7 +9,7 @@
 
 #include "platform/form_rules.h"
 #include "platform/forms.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/null_machine.h"
 #include "platform/window_state.h"
 #include "settings/home_pages.h"
 #include "ui/layout.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/profile.h"
+#include "platform/winlike/winlike_profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/null_machine.h"
 #include "settings/ini.h"
 #include "timing/elapsed_format.h"
 

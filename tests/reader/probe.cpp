@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/common/profile.h"
-#include "platform/posix/file.h"
+#include "platform/posix/posix_file.h"
+#include "platform/winlike/winlike_profile.h"
 #else
 #include <windows.h>
 #endif

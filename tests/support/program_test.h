@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/null_machine.h"
 
 namespace tavrelon::testing {
 

@@ -5,15 +5,15 @@
 // drawn before is brought to what was drawn. Prints one line per check and "N passed, N
 // failed" at the end.
 
-#include "platform/win32/system_api.h"
+#include "platform/win32/win32_system_api.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/win32/native_handles.h"
-#include "platform/win32/picture_box.h"
+#include "platform/win32/win32_native_handles.h"
+#include "platform/win32/win32_picture_box.h"
 
 namespace {
 

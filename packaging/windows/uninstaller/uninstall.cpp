@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/owned.h"
-#include "platform/win32/module_path.h"
+#include "platform/win32/win32_module_path.h"
 
 namespace {
 

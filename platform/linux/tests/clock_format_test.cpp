@@ -1,4 +1,4 @@
-#include "platform/linux/clock_format.h"
+#include "platform/linux/linux_clock_format.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>

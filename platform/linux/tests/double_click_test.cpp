@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/double_click.h"
-#include "platform/linux/xsettings.h"
+#include "platform/linux/linux_double_click.h"
+#include "platform/linux/linux_xsettings.h"
 
 namespace platform::linux_desktop {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/file.h"
+#include "platform/posix/posix_file.h"
 
 namespace platform::posix {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/locale_map.h"
+#include "platform/winlike/winlike_locale_map.h"
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 namespace {
 
 TEST(LocaleMapTest, TheLocaleComesFromLcAllThenLangThenTheSystemsFile) {
@@ -32,4 +32,4 @@ TEST(LocaleMapTest, NamesMapToTheSystemsIdentifiersAndCodePages) {
 }
 
 }  // namespace
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

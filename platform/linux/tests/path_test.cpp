@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/path.h"
+#include "platform/winlike/winlike_path.h"
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 namespace {
 
 TEST(PathTest, TheProgramsBackslashesBecomeSlashes) {
@@ -69,4 +69,4 @@ TEST(PathTest, TheRunningFileIsLookedForWhereTheSystemSaysItIs) {
 }
 
 }  // namespace
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

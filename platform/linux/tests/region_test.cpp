@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/linux/region.h"
+#include "platform/winlike/winlike_region_shape.h"
 
-namespace platform::linux_desktop {
+namespace platform::winlike {
 namespace {
 
 // The inset of each row from the left edge, top row first, checking that every row is a
@@ -80,4 +80,4 @@ TEST(RegionTest, RectanglesKeepAllTheirPixelsAndUnionsMerge) {
 }
 
 }  // namespace
-}  // namespace platform::linux_desktop
+}  // namespace platform::winlike

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/linux/selection_text.h"
+#include "platform/linux/linux_selection_text.h"
 
 namespace platform::linux_desktop {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/tick_count.h"
+#include "platform/linux/linux_tick_count.h"
 
 namespace platform::linux_desktop {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/time_zone.h"
+#include "platform/linux/linux_time_zone.h"
 
 namespace platform::linux_desktop {
 namespace {

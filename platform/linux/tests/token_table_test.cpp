@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/common/token_table.h"
+#include "platform/winlike/winlike_token_table.h"
 
 namespace platform {
 namespace {

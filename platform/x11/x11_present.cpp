@@ -1,0 +1,214 @@
+#include "platform/x11/x11_present.h"
+
+#include <X11/Xlib-xcb.h>
+#include <xcb/present.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <time.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace platform::x11 {
+
+namespace {
+
+// Reads a reply that xcb allocated, and frees it.
+template <typename Reply>
+void free_reply(Reply* reply) {
+  std::free(reply);
+}
+template <typename Reply>
+using OwnedReply = Owned<Reply*, free_reply<Reply>>;
+
+// The rate is measured over this many refreshes at least: a report's time is that of the
+// server's handling of the refresh, which may come a millisecond or two late, and a frame
+// is timed up to a second of refreshes after the last report.
+constexpr std::uint64_t kRateBaseline = 60;
+
+}  // namespace
+
+std::int64_t monotonic_microseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window, const std::vector<Rect>& update,
+                                               std::string& why) {
+  auto link = std::make_unique<PresentLink>(Key{});
+  link->connection_.reset(xcb_connect(DisplayString(display), nullptr));
+  xcb_connection_t* const c = link->connection_.get();
+  if (xcb_connection_has_error(c) != 0) {
+    why = "no second connection to the X server";
+    return nullptr;
+  }
+  const xcb_query_extension_reply_t* const present = xcb_get_extension_data(c, &xcb_present_id);
+  const xcb_query_extension_reply_t* const xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+  if (present == nullptr || present->present == 0) {
+    why = "the X server has no Present extension";
+    return nullptr;
+  }
+  if (xfixes == nullptr || xfixes->present == 0) {
+    why = "the X server has no XFixes extension";
+    return nullptr;
+  }
+  const OwnedReply<xcb_present_query_version_reply_t> present_version(
+      xcb_present_query_version_reply(c, xcb_present_query_version(c, 1, 0), nullptr));
+  // XFixes serves a client's regions only once it has told its version.
+  const OwnedReply<xcb_xfixes_query_version_reply_t> xfixes_version(
+      xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 2, 0), nullptr));
+  if (!present_version || !xfixes_version || xfixes_version.get()->major_version < 2) {
+    why = "Present 1.0 and XFixes 2.0 not both there";
+    return nullptr;
+  }
+  // The frames are presented on the toolkit's own connection, behind the drawing of their
+  // pixmaps, which the server then takes first without a round trip to wait for.
+  xcb_connection_t* const toolkit = XGetXCBConnection(display);
+  link->requests_ = toolkit;
+  const xcb_query_extension_reply_t* const toolkit_present = xcb_get_extension_data(toolkit, &xcb_present_id);
+  const OwnedReply<xcb_xfixes_query_version_reply_t> toolkit_xfixes(
+      xcb_xfixes_query_version_reply(toolkit, xcb_xfixes_query_version(toolkit, 2, 0), nullptr));
+  if (toolkit_present == nullptr || toolkit_present->present == 0 || !toolkit_xfixes) {
+    why = "Present or XFixes not there for the toolkit's connection";
+    return nullptr;
+  }
+
+  link->window_ = static_cast<std::uint32_t>(window);
+  link->region_ = xcb_generate_id(c);
+  std::vector<xcb_rectangle_t> rects;
+  for (const Rect& r : update) {
+    rects.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                     static_cast<std::uint16_t>(r.right - r.left), static_cast<std::uint16_t>(r.bottom - r.top)});
+  }
+  const xcb_void_cookie_t made =
+      xcb_xfixes_create_region_checked(c, link->region_, static_cast<std::uint32_t>(rects.size()), rects.data());
+  // Made on this connection, whose check below has the server take them before the
+  // toolkit's connection uses them.
+  link->changed_region_ = xcb_generate_id(c);
+  xcb_xfixes_create_region(c, link->changed_region_, 0, nullptr);
+  link->event_id_ = xcb_generate_id(c);
+  const xcb_void_cookie_t selected =
+      xcb_present_select_input_checked(c, link->event_id_, link->window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+  const OwnedReply<xcb_generic_error_t> made_error(xcb_request_check(c, made));
+  const OwnedReply<xcb_generic_error_t> selected_error(xcb_request_check(c, selected));
+  if (made_error || selected_error) {
+    why = made_error ? "XFixes refused the update region" : "Present refused to report on the window";
+    return nullptr;
+  }
+  link->events_ = xcb_register_for_special_xge(c, &xcb_present_id, link->event_id_, nullptr);
+  return link;
+}
+
+PresentLink::~PresentLink() {
+  if (events_ != nullptr) xcb_unregister_for_special_event(connection_.get(), events_);
+}
+
+void PresentLink::learn_clock() {
+  xcb_connection_t* const c = connection_.get();
+  // The next refresh (the next count divisible by one); the one a baseline after it is
+  // asked for when this one is reported. A report of the count as it stands would carry the
+  // time of the asking, not of a refresh.
+  xcb_present_notify_msc(c, window_, next_serial_++, 0, 1, 0);
+  // Another screen or a mapping anew may count from elsewhere.
+  msc_ = 0;
+  rate_from_.reset();
+  interval_us_ = 0;
+  xcb_flush(c);
+}
+
+std::uint64_t PresentLink::msc_at(std::int64_t monotonic_us) const {
+  const double refreshes = std::ceil(static_cast<double>(monotonic_us - ust_) / interval_us_);
+  if (refreshes <= 0) return msc_ - std::min(msc_, static_cast<std::uint64_t>(-refreshes));
+  return msc_ + static_cast<std::uint64_t>(refreshes);
+}
+
+std::int64_t PresentLink::time_of(std::uint64_t msc) const {
+  const double refreshes = static_cast<double>(msc) - static_cast<double>(msc_);
+  return ust_ + static_cast<std::int64_t>(std::llround(refreshes * interval_us_));
+}
+
+std::uint32_t PresentLink::present(Pixmap pixmap, int x, int y, std::uint64_t msc, const std::vector<Rect>* changed) {
+  const std::uint32_t serial = next_serial_++;
+  std::uint32_t update = region_;
+  if (changed != nullptr) {
+    // The server takes a copy of the region with the request, so one region serves them all.
+    rects_.clear();
+    for (const Rect& r : *changed) {
+      rects_.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                        static_cast<std::uint16_t>(r.right - r.left), static_cast<std::uint16_t>(r.bottom - r.top)});
+    }
+    xcb_xfixes_set_region(requests_, changed_region_, static_cast<std::uint32_t>(rects_.size()), rects_.data());
+    update = changed_region_;
+  }
+  xcb_present_pixmap(requests_, window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, update,
+                     static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), XCB_NONE, XCB_NONE, XCB_NONE,
+                     XCB_PRESENT_OPTION_COPY, msc, 0, 0, 0, nullptr);
+  return serial;
+}
+
+void PresentLink::flush() {
+  if (failure_.empty()) xcb_flush(requests_);
+}
+
+PresentReports PresentLink::read() {
+  PresentReports reports;
+  if (!failure_.empty()) return reports;
+  xcb_connection_t* const c = connection_.get();
+  // Requests are sent unchecked: their errors come as events of the connection.
+  while (const OwnedReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+    if (event.get()->response_type == 0) {
+      const auto* const error = reinterpret_cast<const xcb_generic_error_t*>(event.get());
+      fail("the X server refused a request (error " + std::to_string(error->error_code) + ", major " +
+           std::to_string(error->major_code) + ", minor " + std::to_string(error->minor_code) + ")");
+      return {};
+    }
+  }
+  while (const OwnedReply<xcb_generic_event_t> event{xcb_poll_for_special_event(c, events_)}) {
+    const auto* const generic = reinterpret_cast<const xcb_present_generic_event_t*>(event.get());
+    if (generic->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
+      const auto* const complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event.get());
+      if (complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
+        reports.push_back(complete->serial);
+        // A frame skipped for another reports when it was replaced, not a refresh.
+        if (complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP) take_pair(complete->msc, complete->ust);
+      } else {
+        take_pair(complete->msc, complete->ust);
+        if (!clock_known()) {
+          xcb_present_notify_msc(c, window_, next_serial_++, complete->msc + kRateBaseline, 0, 0);
+          xcb_flush(c);
+        }
+      }
+    }
+  }
+  if (xcb_connection_has_error(c) != 0) {
+    fail("the connection for Present broke");
+    return {};
+  }
+  return reports;
+}
+
+void PresentLink::fail(std::string why) {
+  if (failure_.empty()) failure_ = std::move(why);
+}
+
+void PresentLink::take_pair(std::uint64_t msc, std::uint64_t ust) {
+  // A skipped or late frame may report an older pair than the one kept.
+  if (msc < msc_) return;
+  msc_ = msc;
+  ust_ = static_cast<std::int64_t>(ust);
+  if (!rate_from_) {
+    rate_from_ = {msc_, ust_};
+    return;
+  }
+  const std::uint64_t refreshes = msc_ - rate_from_->first;
+  if (refreshes < kRateBaseline) return;
+  const double interval = static_cast<double>(ust_ - rate_from_->second) / static_cast<double>(refreshes);
+  if (interval <= 0) return;
+  interval_us_ = interval;
+  rate_from_ = {msc_, ust_};
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,88 @@
+#include "platform/x11/x11_present_book.h"
+
+#include <algorithm>
+
+#include "platform/types.h"
+
+namespace platform::x11 {
+
+std::optional<std::size_t> PresentBook::take_slot(std::uint32_t tick) {
+  std::optional<std::size_t> slot;
+  const auto last = std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.tick == tick; });
+  if (last != queued_.rend()) {
+    const bool only_this_tick = std::none_of(queued_.begin(), queued_.end(),
+                                             [&](const Queued& q) { return q.slot == last->slot && q.tick != tick; });
+    if (only_this_tick) slot = last->slot;
+  }
+  if (!slot) {
+    const auto free = std::find(presents_.begin(), presents_.end(), 0);
+    if (free != presents_.end()) {
+      slot = static_cast<std::size_t>(free - presents_.begin());
+    } else if (presents_.size() < most_slots_) {
+      slot = presents_.size();
+      presents_.push_back(0);
+    } else {
+      return std::nullopt;
+    }
+  }
+  ++presents_[*slot];
+  return slot;
+}
+
+std::uint64_t PresentBook::msc_for(std::uint32_t tick, std::uint64_t from_clock) const {
+  for (auto q = queued_.rbegin(); q != queued_.rend(); ++q) {
+    if (q->tick == tick) return q->msc;
+  }
+  std::uint64_t msc = from_clock;
+  for (const Queued& q : queued_) {
+    if (ticks_after(tick, q.tick) > 0) msc = std::max(msc, q.msc);
+  }
+  return msc;
+}
+
+bool PresentBook::queued_within(std::uint64_t after, std::uint64_t through,
+                                std::span<const std::uint64_t> planned) const {
+  const auto within = [&](std::uint64_t msc) { return after < msc && msc <= through; };
+  return std::any_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return within(q.msc); }) ||
+         std::any_of(planned.begin(), planned.end(), within);
+}
+
+void PresentBook::queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc) {
+  queued_.push_back({serial, slot, tick, msc});
+}
+
+void PresentBook::reported(std::uint32_t serial) {
+  const auto shown = std::find_if(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.serial == serial; });
+  if (shown == queued_.end()) return;
+  --presents_[shown->slot];
+  queued_.erase(shown);
+}
+
+void PresentBook::drop_after(std::uint32_t tick) {
+  for (Queued& q : queued_) q.stale = q.stale || ticks_after(q.tick, tick) > 0;
+}
+
+bool PresentBook::any_stale() const {
+  return std::any_of(queued_.begin(), queued_.end(), [](const Queued& q) { return q.stale; });
+}
+
+std::vector<PresentBook::Queued> PresentBook::take_stale() {
+  std::vector<Queued> stale;
+  for (Queued& q : queued_) {
+    if (!q.stale) continue;
+    q.stale = false;
+    stale.push_back(q);
+  }
+  return stale;
+}
+
+void PresentBook::clear() {
+  queued_.clear();
+  std::fill(presents_.begin(), presents_.end(), 0);
+}
+
+void PresentBook::forget_stale() {
+  for (Queued& q : queued_) q.stale = false;
+}
+
+}  // namespace platform::x11
