@@ -10,6 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
+harness=$here/harness
 work=$root/build/bench
 results=${BENCH_RESULTS:-$here/results}
 mkdir -p "$work" "$results"
@@ -18,23 +19,23 @@ cmake -S "$here" -B "$work" -G Ninja >/dev/null
 cmake --build "$work"
 for program in win32_minimal win32_ticker; do
   x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -municode -mwindows -Wall -Wextra \
-    -o "$work/$program.exe" "$here/$program.cpp"
+    -o "$work/$program.exe" "$here/clients/$program.cpp"
 done
 # The digital face, for the reference programs that draw the read-outs.
 cp "$root/build/linux/digital.ttf" "$work/digital.ttf"
 export BENCH_REFERENCE_COMMIT=${BENCH_REFERENCE:-004afd2}
 echo "bench: building the earlier build, $BENCH_REFERENCE_COMMIT ..."
-BENCH_REFERENCE_BUILD=$("$here/reference.sh" "$BENCH_REFERENCE_COMMIT")
+BENCH_REFERENCE_BUILD=$("$harness/reference.sh" "$BENCH_REFERENCE_COMMIT")
 export BENCH_REFERENCE_BUILD
 
 # Debian's Python, which has Pillow; another python3 may come first on PATH.
 python=/usr/bin/python3
 # The arithmetic of the report first, before minutes of measuring.
-"$python" -m unittest discover -s "$here" -p 'test_*.py'
+"$python" -m unittest discover -s "$harness" -p 'test_*.py'
 start=$(date +%s)
-"$python" "$here/measure.py" "$work/results.json"
-"$python" "$here/pixels.py" "$BENCH_REFERENCE_BUILD" "$root/build" "$work/pixels.json"
-"$python" "$here/profile.py" "$results"
+"$python" "$harness/measure.py" "$work/results.json"
+"$python" "$harness/pixels.py" "$BENCH_REFERENCE_BUILD" "$root/build" "$work/pixels.json"
+"$python" "$harness/profile.py" "$results"
 cp "$work/results.json" "$results/results.json"
-"$python" "$here/report.py" "$results/results.json" "$results" "$work/pixels.json" "$work/per_tick.json"
+"$python" "$harness/report.py" "$results/results.json" "$results" "$work/pixels.json" "$work/per_tick.json"
 echo "bench: done in $(( $(date +%s) - start )) s; see $results/results.md and $results/chart.png"

@@ -1,7 +1,7 @@
 """Runs every program of the bench on one private Xvfb, one after the other, in rounds,
 and writes the raw figures to results.json for report.py.
 
-    /usr/bin/python3 bench/measure.py OUT.json
+    /usr/bin/python3 bench/harness/measure.py OUT.json
 
 BENCH_ROUNDS (default 3) and BENCH_SECONDS (default 60) shorten a trial run;
 BENCH_LINUX_PROGRAM measures another build of the Linux program (e.g. a trial fix).
@@ -22,7 +22,7 @@ import wine
 from session import Session
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
+ROOT = os.path.dirname(os.path.dirname(HERE))
 WORK = os.path.join(ROOT, "build", "bench")
 MAPWAIT = os.path.join(WORK, "mapwait")
 # Preloaded, it hides the X server's Present extension: the program then draws every tick.

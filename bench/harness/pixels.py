@@ -10,7 +10,7 @@ the same moment in each; the elapsed text shows the same text a start offset apa
 copies, because a copy whose ticks fall just at the change of the tenths skips a tenth now
 and then; the other one then shows it.
 
-    /usr/bin/python3 bench/pixels.py REFERENCE_BUILD TODAY_BUILD OUT.json [linux|linux-no-present|windows ...]
+    /usr/bin/python3 bench/harness/pixels.py REFERENCE_BUILD TODAY_BUILD OUT.json [linux|linux-no-present|windows ...]
 
 REFERENCE_BUILD and TODAY_BUILD hold linux/tavrelon and windows/tavrelon.exe.
 BENCH_PIXEL_SECONDS (default 30) sets how long each locale is watched.

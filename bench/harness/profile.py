@@ -5,7 +5,7 @@ the X server during the same seconds, and its resident memory by mapping; and th
 instructions per display tick of the program and of the X server together, both under
 callgrind over a fixed number of ticks, for the Linux program and the cells client.
 
-    /usr/bin/python3 bench/profile.py OUT_DIR
+    /usr/bin/python3 bench/harness/profile.py OUT_DIR
 """
 
 import glob

@@ -1,6 +1,6 @@
 """The Windows program: its size, the DLLs it imports, its start-up under Wine set against a
 minimal Win32 program's under the same Wine, and its CPU at steady running set against a
-minimal Win32 program that shows the same two read-outs at 10 Hz (bench/win32_ticker.cpp):
+minimal Win32 program that shows the same two read-outs at 10 Hz (bench/clients/win32_ticker.cpp):
 the program, the Wine server and the X server together, in alternating rounds."""
 
 import os
