@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The bench behind `make bench`: builds its helpers and the earlier build that the read-outs'
-# pixels are compared with, measures every program that is built on one private Xvfb,
+# The bench behind `make bench`: builds the earlier build that the read-outs' pixels are
+# compared with, measures every program that is built on one private Xvfb,
 # compares the pixels, profiles, and writes bench/results/ (table, chart, raw figures,
 # profiles). BENCH_ROUNDS, BENCH_SECONDS, BENCH_WINE_ROUNDS, BENCH_WINE_CPU_ROUNDS,
 # BENCH_WINE_SECONDS and BENCH_PIXEL_SECONDS shorten a trial run; BENCH_RESULTS writes
@@ -10,17 +10,17 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-harness=$here/harness
 work=$root/build/bench
 results=${BENCH_RESULTS:-$here/results}
+harness=$here/harness
 mkdir -p "$work" "$results"
 
-cmake -S "$here" -B "$work" -G Ninja >/dev/null
-cmake --build "$work"
-for program in win32_minimal win32_ticker; do
-  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -municode -mwindows -Wall -Wextra \
-    -o "$work/$program.exe" "$here/clients/$program.cpp"
-done
+# Debian's Python, which has Pillow; another python3 may come first on PATH.
+python=/usr/bin/python3
+# The helpers are built by the builds (make bench builds them): stop now, not minutes into
+# the run, if one is missing. The Windows ones are looked for only if the Windows program is.
+"$python" "$root/tests/e2e/helpers.py" mapwait sleeper fltk_window cells_client readout_grab tick_driver \
+  no_present layout_dump >/dev/null
 # The digital face, for the reference programs that draw the read-outs.
 cp "$root/build/linux/digital.ttf" "$work/digital.ttf"
 export BENCH_REFERENCE_COMMIT=${BENCH_REFERENCE:-004afd2}
@@ -28,8 +28,6 @@ echo "bench: building the earlier build, $BENCH_REFERENCE_COMMIT ..."
 BENCH_REFERENCE_BUILD=$("$harness/reference.sh" "$BENCH_REFERENCE_COMMIT")
 export BENCH_REFERENCE_BUILD
 
-# Debian's Python, which has Pillow; another python3 may come first on PATH.
-python=/usr/bin/python3
 # The arithmetic of the report first, before minutes of measuring.
 "$python" -m unittest discover -s "$harness" -p 'test_*.py'
 start=$(date +%s)

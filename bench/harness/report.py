@@ -12,8 +12,7 @@ import sys
 
 import chart
 import figures
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from paths import ROOT
 
 
 def cell(spread, unit):
