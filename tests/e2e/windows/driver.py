@@ -37,6 +37,7 @@ class WineDriver(driver_base.Driver):
 
     def __init__(self, build, work, screenshot=None):
         super().__init__(build, work)
+        helpers.require("wine_probe", "fake_clock")
         self.screenshot_path = screenshot
         self.launched, self.other = [], None
         xs.start_server(work, (1024, 768), first=41)
@@ -45,7 +46,6 @@ class WineDriver(driver_base.Driver):
         harness.give_to_user(prefix, self.user)
         self.env = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", HOME=self.home)
-        helpers.require("wine_probe", "fake_clock")
         self.probe_exe = self.helper("wine_probe")
         started = time.monotonic()
         with open(os.path.join(work, "wineboot.log"), "w") as log:
