@@ -46,16 +46,18 @@ test-sanitize: build-sanitize
 	ctest --preset sanitize
 
 # The program's own settings reader against the system's, run under Wine.
-test-reader: build-headless
-	scripts/install-deps.sh windows
+test-reader: build-headless build-windows
 	tests/reader/run.sh
 
-# The end-to-end runs take the window's layout from the headless build's layout dump.
+# Each build makes its own helpers (into build/NAME/helpers/, found by tests/e2e/helpers.py):
+# the end-to-end runs take the window's layout and the preloaded clock from the headless
+# build's, the Windows run its probe from the Windows build's.
 test-windows: tests/e2e/windows/run.sh build-windows build-headless
 	tests/win32/run.sh
 	tests/e2e/windows/run.sh
 
-# Under openbox, then under xfwm4, fluxbox and i3 (the `desktops` group).
+# Under openbox, then under xfwm4, fluxbox and i3 (the `desktops` group); the message probe
+# and the preload that hides Present come from the Linux build.
 test-linux: tests/e2e/linux/run.sh build-linux build-linux-sanitize build-headless
 	scripts/install-deps.sh desktops
 	tests/e2e/linux/run.sh
@@ -78,7 +80,7 @@ clean:
 
 # Not part of `make test`: about 30 minutes on one private Xvfb; writes bench/results/.
 .PHONY: bench
-bench: build-linux build-windows
+bench: build-linux build-windows build-headless
 	scripts/install-deps.sh base bench
 	bench/run.sh
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The bench behind `make bench`: builds its helpers and the earlier build that the read-outs'
-# pixels are compared with, measures every program that is built on one private Xvfb,
+# The bench behind `make bench`: builds the earlier build that the read-outs' pixels are
+# compared with, measures every program that is built on one private Xvfb,
 # compares the pixels, profiles, and writes bench/results/ (table, chart, raw figures,
 # profiles). BENCH_ROUNDS, BENCH_SECONDS, BENCH_WINE_ROUNDS, BENCH_WINE_CPU_ROUNDS,
 # BENCH_WINE_SECONDS and BENCH_PIXEL_SECONDS shorten a trial run; BENCH_RESULTS writes
@@ -12,29 +12,28 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 work=$root/build/bench
 results=${BENCH_RESULTS:-$here/results}
+harness=$here/harness
 mkdir -p "$work" "$results"
 
-cmake -S "$here" -B "$work" -G Ninja >/dev/null
-cmake --build "$work"
-for program in win32_minimal win32_ticker; do
-  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -municode -mwindows -Wall -Wextra \
-    -o "$work/$program.exe" "$here/$program.cpp"
-done
+# Debian's Python, which has Pillow; another python3 may come first on PATH.
+python=/usr/bin/python3
+# The helpers are built by the builds (make bench builds them): stop now, not minutes into
+# the run, if one is missing. The Windows ones are looked for only if the Windows program is.
+"$python" "$root/tests/e2e/helpers.py" mapwait sleeper fltk_window cells_client readout_grab tick_driver \
+  no_present layout_dump >/dev/null
 # The digital face, for the reference programs that draw the read-outs.
 cp "$root/build/linux/digital.ttf" "$work/digital.ttf"
 export BENCH_REFERENCE_COMMIT=${BENCH_REFERENCE:-004afd2}
 echo "bench: building the earlier build, $BENCH_REFERENCE_COMMIT ..."
-BENCH_REFERENCE_BUILD=$("$here/reference.sh" "$BENCH_REFERENCE_COMMIT")
+BENCH_REFERENCE_BUILD=$("$harness/reference.sh" "$BENCH_REFERENCE_COMMIT")
 export BENCH_REFERENCE_BUILD
 
-# Debian's Python, which has Pillow; another python3 may come first on PATH.
-python=/usr/bin/python3
 # The arithmetic of the report first, before minutes of measuring.
-"$python" -m unittest discover -s "$here" -p 'test_*.py'
+"$python" -m unittest discover -s "$harness" -p 'test_*.py'
 start=$(date +%s)
-"$python" "$here/measure.py" "$work/results.json"
-"$python" "$here/pixels.py" "$BENCH_REFERENCE_BUILD" "$root/build" "$work/pixels.json"
-"$python" "$here/profile.py" "$results"
+"$python" "$harness/measure.py" "$work/results.json"
+"$python" "$harness/pixels.py" "$BENCH_REFERENCE_BUILD" "$root/build" "$work/pixels.json"
+"$python" "$harness/profile.py" "$results"
 cp "$work/results.json" "$results/results.json"
-"$python" "$here/report.py" "$results/results.json" "$results" "$work/pixels.json" "$work/per_tick.json"
+"$python" "$harness/report.py" "$results/results.json" "$results" "$work/pixels.json" "$work/per_tick.json"
 echo "bench: done in $(( $(date +%s) - start )) s; see $results/results.md and $results/chart.png"

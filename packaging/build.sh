@@ -31,7 +31,7 @@ fresh_if_elsewhere "$WORK/linux"
 fresh_if_elsewhere "$ROOT/build/windows"
 
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cmake --preset linux -B "$WORK/linux" -DCMAKE_INSTALL_PREFIX=/usr \
+cmake --preset linux -B "$WORK/linux" -DCMAKE_INSTALL_PREFIX=/usr -DTAVRELON_HELPERS=OFF \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
 cmake --build "$WORK/linux" >/dev/null

@@ -8,9 +8,9 @@ import abc
 import os
 import shutil
 import socket
-import subprocess
 
 import harness
+import helpers
 
 COPY = "the file as built"
 DIRECTORY = "a directory"
@@ -141,20 +141,25 @@ class Driver(abc.ABC):
         os.chmod(os.path.join(self.opener, "xdg-open"), 0o755)
         os.chmod(self.opener, 0o755)
 
-    def preload(self, source):
-        """A library for LD_PRELOAD, built from the C++ file `source` once per run into the work
-        folder. Both programs take them: Wine's loader honours LD_PRELOAD too."""
-        library = os.path.join(self.work, os.path.splitext(os.path.basename(source))[0] + ".so")
-        if not os.path.exists(library):
-            subprocess.run(["g++", "-std=c++20", "-O2", "-shared", "-fPIC", "-o", library, source, "-ldl"], check=True)
-        return library
+    def helper(self, name):
+        """A copy of the built helper `name` in the work folder, readable by anyone: the build
+        folder may lie where the unprivileged user cannot reach it."""
+        copy = os.path.join(self.work, os.path.basename(helpers.path(name)))
+        if not os.path.exists(copy):
+            shutil.copyfile(helpers.path(name), copy)
+            os.chmod(copy, 0o755)
+        return copy
+
+    def preload(self, name):
+        """A library for LD_PRELOAD, the helper `name`. Both programs take them: Wine's loader
+        honours LD_PRELOAD too."""
+        return self.helper(name)
 
     def stepped_clock(self):
         """The environment of a program whose wall clock steps once the file returned is
         written (its one line: the step in seconds), and that file's path."""
         step_file = os.path.join(self.home, f"clock-step-{len(os.listdir(self.home))}")
-        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_clock.cpp")
-        return {"LD_PRELOAD": self.preload(source), "FAKE_CLOCK_STEP_FILE": step_file}, step_file
+        return {"LD_PRELOAD": self.preload("fake_clock"), "FAKE_CLOCK_STEP_FILE": step_file}, step_file
 
     def path_with_opener(self):
         return f"{self.opener}:{os.environ.get('PATH', '/usr/bin:/bin')}"

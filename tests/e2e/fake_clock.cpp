@@ -5,7 +5,7 @@
 // holds, as a clock set forward or back by hand. The monotonic and boot-time clocks, and
 // every other program, are left as they are. Both drivers preload it: Wine reads the wall
 // clock through the C library too.
-// Built by the end-to-end run: g++ -shared -fPIC -o fake_clock.so fake_clock.cpp -ldl
+// Built by the headless build (make build-headless), as helpers/fake_clock.so.
 
 #include <dlfcn.h>
 #include <fcntl.h>

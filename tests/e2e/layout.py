@@ -1,22 +1,18 @@
 """The main window as the program itself lays it out, read from the headless build's layout
-dump (tests/e2e/layout_dump.cpp): the client size and each shown control's box in client
+dump (layout_dump.cpp): the client size and each shown control's box in client
 pixels at 96 dpi, as left, top, right, bottom (exclusive), and the home-page addresses.
 Nothing here is a copy of the layout; a control that the layout renames or moves moves here.
 """
 
 import json
-import os
 import subprocess
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-DUMP = os.environ.get("TAVRELON_LAYOUT_DUMP",
-                      os.path.join(ROOT, "build", "headless", "tests", "tavrelon_layout_dump"))
+import helpers
 
 
 def _load():
-    if not os.access(DUMP, os.X_OK):
-        raise SystemExit(f"{os.path.normpath(DUMP)} is missing: run make build-headless")
-    return json.loads(subprocess.run([DUMP], capture_output=True, text=True, check=True).stdout)
+    return json.loads(subprocess.run([helpers.path("layout_dump")], capture_output=True, text=True,
+                                     check=True).stdout)
 
 
 _dump = _load()

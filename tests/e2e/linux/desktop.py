@@ -155,7 +155,6 @@ def buttons_act_magnified(d, r, app, factor, started):
 
 # --- The clock in a locale whose %X is no time a user can type ---------------------------------
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 # Malaysia's time: its %X is "%I:%M:%S %p %Z" with empty designators, so that it reads
 # "01:30:00  +08" at 01:30 and at 13:30. Without designators the clock is a 24-hour one.
 MALAY = "ms_MY.UTF-8"
@@ -163,14 +162,9 @@ MALAY_ZONE = "<+08>-8"
 AFTERNOON_TARGET = "13:30:00"
 
 
-def preload(d, name):
-    """A library to preload, built from name.cpp beside this file."""
-    return d.preload(os.path.join(HERE, f"{name}.cpp"))
-
-
 def fake_clock(d):
     """The preloaded clock (fake_clock.cpp, shared with the Windows driver)."""
-    return d.preload(os.path.join(HERE, "..", "fake_clock.cpp"))
+    return d.preload("fake_clock")
 
 
 def clock_starting_at(d, hour, minute, second):
@@ -284,7 +278,7 @@ def clock_across_a_change_of_time_zone(d, r):
 
 def no_present(d):
     """The preload that hides the X server's Present extension (no_present.cpp)."""
-    return preload(d, "no_present")
+    return d.preload("no_present")
 
 
 def voluntary_switches(pid):

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 import desktop  # noqa: E402
 import driver_base  # noqa: E402
 import harness  # noqa: E402
+import helpers  # noqa: E402
 import scenarios as sc  # noqa: E402
 import window_managers  # noqa: E402
 import xsession as xs  # noqa: E402
@@ -35,6 +36,7 @@ class LinuxDriver(driver_base.Driver):
 
     def __init__(self, build, work, screenshot=None):
         super().__init__(build, work)
+        helpers.require("fake_clock", "no_present", "message_probe")
         self.screenshot_path = screenshot
         self.launched = []
         self.logs = {}
@@ -144,10 +146,8 @@ class LinuxDriver(driver_base.Driver):
 
     def message_shows(self, window, caption, text):
         """Whether the message window shows `text`: its pixels against those of the same
-        message shown by tavrelon_message_probe, which is built from the program's own code."""
-        probe = os.path.join(self.build, "tavrelon_message_probe")
-        if not os.path.exists(probe):
-            return False
+        message shown by message_probe, which is built from the program's own code."""
+        probe = helpers.path("message_probe")
         mine = self.message_pixels(window)
         before = set(visible_named_windows())
         process = harness.spawn([probe, caption, text], env=dict(os.environ, LC_ALL="en_US.UTF-8"),

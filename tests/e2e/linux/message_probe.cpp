@@ -1,7 +1,7 @@
 // Shows a message as the Linux program shows its messages, with the caption and the text
 // given, until it is closed: the end-to-end checks compare the program's message window
 // with this one to see that it holds the text it wrote on stderr.
-// Usage: tavrelon_message_probe CAPTION TEXT
+// Usage: message_probe CAPTION TEXT
 
 #include "platform/backend.h"
 

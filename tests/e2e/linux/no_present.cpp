@@ -1,7 +1,7 @@
 // An X server without the Present extension, as one program sees it: preloaded
 // (LD_PRELOAD), xcb's record of the server's extensions says that Present is missing, so
 // that the program draws every tick itself. The X server can not be started without it.
-// Built by the end-to-end run: g++ -shared -fPIC -o no_present.so no_present.cpp -ldl
+// Built by the Linux build (make build-linux), as helpers/no_present.so.
 
 #include <dlfcn.h>
 #include <xcb/xcb.h>

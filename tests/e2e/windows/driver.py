@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 import driver_base  # noqa: E402
 import harness  # noqa: E402
+import helpers  # noqa: E402
 import scenarios as sc  # noqa: E402
 import xsession as xs  # noqa: E402
 
@@ -36,6 +37,7 @@ class WineDriver(driver_base.Driver):
 
     def __init__(self, build, work, screenshot=None):
         super().__init__(build, work)
+        helpers.require("wine_probe", "fake_clock")
         self.screenshot_path = screenshot
         self.launched, self.other = [], None
         xs.start_server(work, (1024, 768), first=41)
@@ -44,16 +46,12 @@ class WineDriver(driver_base.Driver):
         harness.give_to_user(prefix, self.user)
         self.env = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", HOME=self.home)
-        self.probe_exe = os.path.join(work, "probe.exe")
-        compiler = subprocess.Popen(["x86_64-w64-mingw32-g++-posix", "-std=c++20", "-O2", "-static", "-s", "-o",
-                                     self.probe_exe, os.path.join(HERE, "probe.cpp")])
+        self.probe_exe = self.helper("wine_probe")
         started = time.monotonic()
         with open(os.path.join(work, "wineboot.log"), "w") as log:
             subprocess.run(self.user + ["wine", "wineboot", "-i"], env=self.env, stdout=log, stderr=log)
         self.wineserver("-w")
         print(f"prefix ready in {time.monotonic() - started:.0f} s", flush=True)
-        if compiler.wait() != 0:
-            harness.fail_setup("the probe does not build")
         harness.at_exit(lambda: self.wineserver("-k"))
 
     def wineserver(self, flag):

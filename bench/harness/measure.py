@@ -1,7 +1,7 @@
 """Runs every program of the bench on one private Xvfb, one after the other, in rounds,
 and writes the raw figures to results.json for report.py.
 
-    /usr/bin/python3 bench/measure.py OUT.json
+    /usr/bin/python3 bench/harness/measure.py OUT.json
 
 BENCH_ROUNDS (default 3) and BENCH_SECONDS (default 60) shorten a trial run;
 BENCH_LINUX_PROGRAM measures another build of the Linux program (e.g. a trial fix).
@@ -19,14 +19,12 @@ import time
 import machine
 import procstat
 import wine
+from paths import HERE, ROOT, WORK, helper
 from session import Session
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-WORK = os.path.join(ROOT, "build", "bench")
-MAPWAIT = os.path.join(WORK, "mapwait")
+MAPWAIT = helper("mapwait")
 # Preloaded, it hides the X server's Present extension: the program then draws every tick.
-NO_PRESENT = os.path.join(WORK, "no_present.so")
+NO_PRESENT = helper("no_present")
 
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 SECONDS = float(os.environ.get("BENCH_SECONDS", "60"))
@@ -69,9 +67,9 @@ def linux_programs(tavrelon):
         ("Tavrelon without Present", [tavrelon], {"LD_PRELOAD": NO_PRESENT}),
         # Test mode: it counts down and shows a message instead of shutting down.
         ("KShutdown", [kshutdown, "--test", "30"], {}),
-        ("FLTK window", [os.path.join(WORK, "fltk_window")], {}),
+        ("FLTK window", [helper("fltk_window")], {}),
         # The floor of drawing the read-outs: characters rendered once, only changes copied.
-        ("Cells client", [os.path.join(WORK, "cells_client"), os.path.join(WORK, "digital.ttf")], {}),
+        ("Cells client", [helper("cells_client"), os.path.join(WORK, "digital.ttf")], {}),
     ]
 
 
@@ -153,7 +151,7 @@ def measure_linux(name, command, added, session, round_number):
 
 def wakeup_floor():
     """CPU microseconds that a bare wake-up every 100 ms costs on this machine."""
-    out = subprocess.run([os.path.join(WORK, "sleeper"), "10"], capture_output=True, text=True, check=True).stdout
+    out = subprocess.run([helper("sleeper"), "10"], capture_output=True, text=True, check=True).stdout
     return float(dict(part.split("=", 1) for part in out.split())["wakeup_us"])
 
 

@@ -1,6 +1,6 @@
 """The Windows program: its size, the DLLs it imports, its start-up under Wine set against a
 minimal Win32 program's under the same Wine, and its CPU at steady running set against a
-minimal Win32 program that shows the same two read-outs at 10 Hz (bench/win32_ticker.cpp):
+minimal Win32 program that shows the same two read-outs at 10 Hz (bench/clients/win32_ticker.cpp):
 the program, the Wine server and the X server together, in alternating rounds."""
 
 import os
@@ -9,6 +9,7 @@ import subprocess
 import time
 
 import procstat
+from paths import helper
 
 # DLLs that every Windows installation has; anything else would have to ship with the exe.
 SYSTEM_DLLS = {
@@ -83,11 +84,11 @@ def steady_cpu(name, path, env, work, session, launch_class, round_number):
 def measure(exe, work, session, launch_class, reference=None):
     """exe: the Windows program, None when it is not built; reference: an earlier build's,
     measured in the same rounds when given."""
-    minimal = os.path.join(work, "win32_minimal.exe")
     result = {"built": exe is not None}
     if not result["built"]:
         print("bench: Windows program: not built (build/windows/tavrelon.exe)", flush=True)
         return result
+    minimal = helper("win32_minimal")
     result["size_bytes"] = os.path.getsize(exe)
     result["imports"] = imports(exe)
     result["foreign_imports"] = [dll for dll in result["imports"] if not is_system(dll)]
@@ -107,7 +108,7 @@ def measure(exe, work, session, launch_class, reference=None):
     subprocess.run(["wineserver", "-p"], env=env)
     programs = [("minimal Win32", minimal), ("Tavrelon.exe", exe)]
     result["startup"] = {name: [] for name, _ in programs}
-    ticker = os.path.join(work, "win32_ticker.exe")
+    ticker = helper("win32_ticker")
     cpu_programs = [("minimal 10 Hz Win32", ticker), ("Tavrelon.exe", exe)]
     if reference:
         cpu_programs.append(("Tavrelon.exe, earlier build", reference))

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the program of an earlier commit, both the Linux and the Windows program, into
 # build/bench/reference/COMMIT, for the pixel comparison with the program of today.
-#   bench/reference.sh COMMIT   prints the folder that holds linux/ and windows/
+#   bench/harness/reference.sh COMMIT   prints the folder that holds linux/ and windows/
 # A folder already built for that commit is used again.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 commit=$(git -C "$root" rev-parse --short=12 "$1^{commit}")
 folder=$root/build/bench/reference/$commit
 if [ ! -f "$folder/done" ]; then

@@ -10,7 +10,7 @@ the same moment in each; the elapsed text shows the same text a start offset apa
 copies, because a copy whose ticks fall just at the change of the tenths skips a tenth now
 and then; the other one then shows it.
 
-    /usr/bin/python3 bench/pixels.py REFERENCE_BUILD TODAY_BUILD OUT.json [linux|linux-no-present|windows ...]
+    /usr/bin/python3 bench/harness/pixels.py REFERENCE_BUILD TODAY_BUILD OUT.json [linux|linux-no-present|windows ...]
 
 REFERENCE_BUILD and TODAY_BUILD hold linux/tavrelon and windows/tavrelon.exe.
 BENCH_PIXEL_SECONDS (default 30) sets how long each locale is watched.
@@ -27,6 +27,7 @@ import time
 from PIL import Image
 
 from measure import HERE, NO_PRESENT, WORK, Launch
+from paths import helper
 from session import Session
 
 SECONDS = float(os.environ.get("BENCH_PIXEL_SECONDS", "30"))
@@ -41,7 +42,7 @@ HEADER = struct.Struct("<dHHHH")
 
 
 def layout_boxes():
-    dump = json.loads(subprocess.run([os.path.join(WORK, "layout_dump")], capture_output=True, text=True,
+    dump = json.loads(subprocess.run([helper("layout_dump")], capture_output=True, text=True,
                                      check=True).stdout)
     boxes = {c["name"]: c["rect"] for c in dump["controls"]}
     return {name: boxes[name] for name in READOUTS}
@@ -99,7 +100,7 @@ def watch(kind, programs, locale, session, boxes):
         watched = [f"{launch.window}:" + ":".join(f"{l},{t},{r - l},{b - t}" for l, t, r, b in boxes.values())
                  for launch in launches]
         out = os.path.join(WORK, f"pixels-{tag}.bin")
-        subprocess.run([os.path.join(WORK, "readout_grab"), str(SECONDS), str(INTERVAL_MS), out, *watched], env=env,
+        subprocess.run([helper("readout_grab"), str(SECONDS), str(INTERVAL_MS), out, *watched], env=env,
                        check=True, capture_output=True)
         return out
     finally:

@@ -5,7 +5,7 @@ the X server during the same seconds, and its resident memory by mapping; and th
 instructions per display tick of the program and of the X server together, both under
 callgrind over a fixed number of ticks, for the Linux program and the cells client.
 
-    /usr/bin/python3 bench/profile.py OUT_DIR
+    /usr/bin/python3 bench/harness/profile.py OUT_DIR
 """
 
 import glob
@@ -17,6 +17,7 @@ import sys
 import time
 
 from measure import MAPWAIT, NO_PRESENT, ROOT, WORK, HERE
+from paths import helper
 from session import Session
 
 SHORT, LONG = 1000, 11000
@@ -46,7 +47,7 @@ def annotate(out_file, inclusive, lines=30):
 
 
 def headless(out_dir):
-    driver = os.path.join(WORK, "tick_driver")
+    driver = helper("tick_driver")
     totals = {}
     for ticks in (SHORT, LONG):
         out_file = os.path.join(WORK, f"callgrind.headless.{ticks}.out")
@@ -126,7 +127,7 @@ def x11(out_dir):
             launch.wait(timeout=60)
             log.close()
         memory = {"Tavrelon": resident(program, session),
-                  "FLTK window": resident(os.path.join(WORK, "fltk_window"), session)}
+                  "FLTK window": resident(helper("fltk_window"), session)}
     startup, steady = out_file + ".1", out_file + ".2"
     with open(os.path.join(out_dir, "profile-x11.txt"), "w") as f:
         f.write(f"The Linux program on Xvfb ({program}).\n\n")
@@ -245,7 +246,7 @@ def per_tick(out_dir):
                                                                  out_dir, {"LD_PRELOAD": NO_PRESENT})
         figures["Tavrelon"] = program_and_server("Tavrelon", [program], "DrawTip", out_dir)
     figures["Cells client"] = program_and_server(
-        "Cells client", [os.path.join(WORK, "cells_client"), os.path.join(WORK, "digital.ttf")], None, out_dir)
+        "Cells client", [helper("cells_client"), os.path.join(WORK, "digital.ttf")], None, out_dir)
     return figures
 
 

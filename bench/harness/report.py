@@ -1,6 +1,6 @@
 """Writes a bench run's figures as a Markdown table and a PNG bar chart.
 
-    /usr/bin/python3 bench/report.py RESULTS.json OUT_DIR [PIXELS.json PER_TICK.json]
+    /usr/bin/python3 bench/harness/report.py RESULTS.json OUT_DIR [PIXELS.json PER_TICK.json]
 
 The pixel comparison's and the per-tick profiles' figures, when given, are kept in
 RESULTS.json beside the rest.
@@ -12,8 +12,7 @@ import sys
 
 import chart
 import figures
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from paths import ROOT
 
 
 def cell(spread, unit):
@@ -42,7 +41,7 @@ def markdown(results):
         lines.append(f"Linux program: {shown} ({linux['id']}).")
     lines.append("")
     header = ["", *figures.LINUX_ORDER, *(f"{name} / KShutdown" for name in figures.OURS)]
-    # "Cells client": bench/cells_client.cpp, the floor of drawing the two read-outs on X.
+    # "Cells client": bench/clients/cells_client.cpp, the floor of drawing the two read-outs on X.
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "|".join(["---"] + ["--:"] * (len(header) - 1)) + "|")
     for key, label, unit, _ in figures.METRICS:
@@ -103,7 +102,7 @@ def markdown(results):
             lines.append("")
             lines.append(f"Steady running under Wine, {seconds:g} s after 2 s to settle, the programs in turn "
                          f"({len(next(iter(results['windows']['cpu'].values())))} rounds; the minimal 10 Hz program is "
-                         "bench/win32_ticker.cpp; the earlier build is the one the pixels are compared with):")
+                         "bench/clients/win32_ticker.cpp; the earlier build is the one the pixels are compared with):")
             lines.append("")
             lines.append("| | " + " | ".join(names) + " |")
             lines.append("|---|" + "--:|" * len(names))
@@ -124,7 +123,7 @@ def markdown(results):
     if pixels.get("runs"):
         lines.append(f"Read-out pixels against the earlier build ({pixels.get('reference_commit', '?')}), "
                      f"{pixels['seconds']:g} s per locale, two copies of it and one of today's side by side; "
-                     "frames of today's that a copy showed at the same moment, byte for byte (bench/pixels.py):")
+                     "frames of today's that a copy showed at the same moment, byte for byte (bench/harness/pixels.py):")
         lines.append("")
         lines.append("| | locale | Pv (elapsed) | Pv1 (clock) |")
         lines.append("|---|---|--:|--:|")
@@ -153,8 +152,8 @@ def markdown(results):
 
 def update_readme(table):
     """The README beside the bench shows the latest table, between its two markers."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "README.md")
-    start, end = "<!-- results: written by bench/report.py -->", "<!-- /results -->"
+    path = os.path.join(ROOT, "bench", "README.md")
+    start, end = "<!-- results: written by bench/harness/report.py -->", "<!-- /results -->"
     try:
         with open(path) as f:
             text = f.read()
