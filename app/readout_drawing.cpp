@@ -33,12 +33,12 @@ class ClockAhead {
   std::string text_;
 };
 
-// One frame: the read-outs as the display tick at `tick` draws them, its elapsed time
-// scheduled for the shutdown check.
+// One frame: the read-outs as the display tick at `tick` draws them. The check takes the
+// elapsed time of the frame shown from the same tick and timing, when its tick comes.
 void draw_frame(ui::Fshutdown& f, std::uint32_t tick, const std::string& clock_text) {
-  timing::ElapsedText text = timing::FormatElapsed(timing::ElapsedAt(f.timing, tick), static_cast<std::int32_t>(tick));
+  const timing::ElapsedText text =
+      timing::FormatElapsed(timing::ElapsedShownAt(f.timing, tick), static_cast<std::int32_t>(tick));
   f.window.draw_frame(tick, [&] { timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, clock_text); });
-  if (text.hms) f.timing.Scheduled.put(tick, {std::move(*text.hms), text.seconds});
 }
 
 void draw_frames(ui::Fshutdown& f, const timing::TickRun& ticks, std::uint32_t now) {
@@ -47,18 +47,6 @@ void draw_frames(ui::Fshutdown& f, const timing::TickRun& ticks, std::uint32_t n
     const std::uint32_t tick = timing::TickOf(ticks, i);
     draw_frame(f, tick, clock.at(tick));
   }
-}
-
-// Frames after `tick` are forgotten, by the screen and by the schedule.
-void drop_after(ui::Fshutdown& f, std::uint32_t tick) {
-  f.window.drop_frames_after(tick);
-  f.timing.Scheduled.drop_after(tick);
-}
-
-// The same, and at once: a shutdown request follows, and nothing after it may show.
-void freeze_after(ui::Fshutdown& f, std::uint32_t tick) {
-  f.window.freeze_frames_after(tick);
-  f.timing.Scheduled.drop_after(tick);
 }
 
 }  // namespace
@@ -80,7 +68,7 @@ void DrawReadoutsNow(ui::Fshutdown& f, std::uint32_t now) {
 void DrawReadoutsAhead(ui::Fshutdown& f, std::uint32_t now, int frames_ahead) {
   TakeShownElapsed(f, now);
   const timing::Batch batch = timing::NextBatch(f.timing.Ahead, now, frames_ahead);
-  if (batch.fresh) drop_after(f, now);
+  if (batch.fresh) f.window.drop_frames_after(now);
   draw_frames(f, batch.ticks, now);
   // The frame of this very tick is on screen already.
   TakeShownElapsed(f, now);
@@ -90,7 +78,7 @@ void DrawReadoutsAhead(ui::Fshutdown& f, std::uint32_t now, int frames_ahead) {
 
 void StopDrawingAhead(ui::Fshutdown& f, std::uint32_t now) {
   TakeShownElapsed(f, now);
-  drop_after(f, now);
+  f.window.drop_frames_after(now);
   f.timing.Ahead = {};
   f.display_timer.set_interval(timing::kDisplayTickMs);
 }
@@ -100,22 +88,33 @@ void RedrawPendingFrames(ui::Fshutdown& f, std::uint32_t now) {
 }
 
 void TakeShownElapsed(ui::Fshutdown& f, std::uint32_t through) {
-  if (std::optional<timing::ElapsedSchedule::Frame> shown = f.timing.Scheduled.take_through(through)) {
-    f.timing.ElapsedHms = std::move(shown->shows.hms);
-    f.timing.ElapsedSeconds = shown->shows.seconds;
-    f.timing.ElapsedFrame = shown->tick;
+  timing::FramesAhead& ahead = f.timing.Ahead;
+  const std::optional<std::uint32_t> shown = timing::UntakenShownAt(ahead, through);
+  if (!shown) return;
+  // A frame whose text failed shows the one before it, as a tick drawn at once keeps it.
+  for (std::uint32_t tick = *shown; platform::ticks_after(tick, ahead.untaken_tick) >= 0;
+       tick -= timing::kDisplayTickMs) {
+    timing::ElapsedText text =
+        timing::FormatElapsed(timing::ElapsedAt(f.timing, tick), static_cast<std::int32_t>(tick));
+    if (text.hms) {
+      f.timing.ElapsedHms = std::move(*text.hms);
+      f.timing.ElapsedSeconds = text.seconds;
+      break;
+    }
   }
+  ahead.untaken_tick = *shown + timing::kDisplayTickMs;
 }
 
 void FreezeReadouts(ui::Fshutdown& f, std::uint32_t through) {
-  if (!f.timing.Ahead.drawing) return;
+  timing::FramesAhead& ahead = f.timing.Ahead;
+  if (!ahead.drawing) return;
   TakeShownElapsed(f, through);
-  // The frame whose elapsed time the check compared stays, though the display tick that drew
-  // it at this very moment took it in before the check.
-  if (platform::ticks_after(f.timing.ElapsedFrame, through) > 0) through = f.timing.ElapsedFrame;
-  freeze_after(f, through);
+  // The frame whose elapsed time the check compared stays: the latest taken, which the display
+  // tick that drew it at this very moment may have taken after `through`.
+  const std::uint32_t compared = ahead.untaken_tick - timing::kDisplayTickMs;
+  f.window.freeze_frames_after(compared);
   // Nothing is queued after it any more, so a new start of timing has nothing to draw again.
-  f.timing.Ahead.last_tick = through;
+  ahead.last_tick = compared;
 }
 
 }  // namespace tavrelon::app

@@ -18,7 +18,8 @@ void StopDrawingAhead(ui::Fshutdown& f, std::uint32_t now);
 // A new start of timing: the frames still to come are drawn again for the same ticks.
 void RedrawPendingFrames(ui::Fshutdown& f, std::uint32_t now);
 // The elapsed time that the screen shows at `through`, taken into ElapsedHms and
-// ElapsedSeconds from the frames drawn ahead.
+// ElapsedSeconds from the tick of the frame drawn ahead that shows then; a frame already
+// taken (as by the display tick at this very moment) is not taken again.
 void TakeShownElapsed(ui::Fshutdown& f, std::uint32_t through);
 // The read-outs keep what they show at `through`: no frame after it is shown.
 void FreezeReadouts(ui::Fshutdown& f, std::uint32_t through);
