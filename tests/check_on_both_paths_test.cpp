@@ -77,7 +77,7 @@ class CheckOnBothPathsTest : public ProgramTest {
         stall(a.amount);
         break;
       case Act::TypeElapsedTarget: {
-        const std::uint32_t run_ms = platform::GetTickCount() - static_cast<std::uint32_t>(f().timing.StartTick);
+        const std::uint32_t run_ms = platform::GetTickCount() - static_cast<std::uint32_t>(model().timing.StartTick);
         headless::type_text(main_window(), "Text1", timing::HmsOf(static_cast<std::int32_t>(run_ms / 1000 + a.amount)));
         break;
       }
@@ -115,9 +115,9 @@ class CheckOnBothPathsTest : public ProgramTest {
     main_window().on(f().check_timer, platform::Event::Tick, [&] {
       const std::size_t requests = headless::calls_named("ExitWindowsEx").size();
       const bool clock_mode = f().mode_pointer.top() != shutdown::kElapsedModeTop;
-      app::ShutdownCheck(f());
+      app::ShutdownCheck(f(), model());
       next_check_ = std::int64_t{platform::GetTickCount()} + 800;
-      const std::string compared = f().timing.ElapsedHms;
+      const std::string compared = model().timing.ElapsedHms;
       const std::string line =
           "at " + std::to_string(platform::GetTickCount()) + (clock_mode ? " clock: " : " elapsed: ") + compared;
       out.checks.push_back(line);

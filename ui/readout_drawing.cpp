@@ -1,14 +1,14 @@
-#include "app/readout_drawing.h"
+#include "ui/readout_drawing.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/backend.h"
-#include "timing/display.h"
 #include "timing/elapsed_format.h"
+#include "ui/readouts.h"
 
-namespace tavrelon::app {
+namespace tavrelon::ui {
 
 namespace {
 
@@ -35,80 +35,79 @@ class ClockAhead {
 
 // One frame: the read-outs as the display tick at `tick` draws them. The check takes the
 // elapsed time of the frame shown from the same tick and timing, when its tick comes.
-void draw_frame(ui::Fshutdown& f, std::uint32_t tick, const std::string& clock_text) {
+void draw_frame(Fshutdown& f, timing::TimingState& state, std::uint32_t tick, const std::string& clock_text) {
   const timing::ElapsedText text =
-      timing::FormatElapsed(timing::ElapsedShownAt(f.timing, tick), static_cast<std::int32_t>(tick));
-  f.window.draw_frame(tick, [&] { timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, clock_text); });
+      timing::FormatElapsed(timing::ElapsedShownAt(state, tick), static_cast<std::int32_t>(tick));
+  f.window.draw_frame(tick, [&] { DrawTip(f.elapsed_readout, f.clock_readout, text.readout, clock_text); });
 }
 
-void draw_frames(ui::Fshutdown& f, const timing::TickRun& ticks, std::uint32_t now) {
+void draw_frames(Fshutdown& f, timing::TimingState& state, const timing::TickRun& ticks, std::uint32_t now) {
   ClockAhead clock(now);
   for (int i = 0; i < ticks.count; ++i) {
     const std::uint32_t tick = timing::TickOf(ticks, i);
-    draw_frame(f, tick, clock.at(tick));
+    draw_frame(f, state, tick, clock.at(tick));
   }
 }
 
 }  // namespace
 
-void DrawReadoutsNow(ui::Fshutdown& f, std::uint32_t now) {
-  const std::int32_t elapsed = timing::ElapsedAt(f.timing, now);
+void DrawReadoutsNow(Fshutdown& f, timing::TimingState& state, std::uint32_t now) {
+  const std::int32_t elapsed = timing::ElapsedAt(state, now);
   // The fast digit follows the counter itself, at the same reading.
   timing::ElapsedText text = timing::FormatElapsed(elapsed, static_cast<std::int32_t>(now));
   if (text.hms) {
-    f.timing.ElapsedHms = std::move(*text.hms);
-    f.timing.ElapsedSeconds = text.seconds;
+    state.ElapsedHms = std::move(*text.hms);
+    state.ElapsedSeconds = text.seconds;
   }
   // One reading of the clock, so that the text measured is the text drawn.
-  timing::DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
-  f.timing.DrawnAt = now;
-  f.timing.Drawn = true;
+  DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
+  state.DrawnAt = now;
+  state.Drawn = true;
 }
 
-void DrawReadoutsAhead(ui::Fshutdown& f, std::uint32_t now, int frames_ahead) {
-  TakeShownElapsed(f, now);
-  const timing::Batch batch = timing::NextBatch(f.timing.Ahead, now, frames_ahead);
+void DrawReadoutsAhead(Fshutdown& f, timing::TimingState& state, std::uint32_t now, int frames_ahead) {
+  TakeShownElapsed(state, now);
+  const timing::Batch batch = timing::NextBatch(state.Ahead, now, frames_ahead);
   if (batch.fresh) f.window.drop_frames_after(now);
-  draw_frames(f, batch.ticks, now);
+  draw_frames(f, state, batch.ticks, now);
   // The frame of this very tick is on screen already.
-  TakeShownElapsed(f, now);
-  f.timing.Ahead = batch.after;
+  TakeShownElapsed(state, now);
+  state.Ahead = batch.after;
   f.display_timer.set_interval(batch.interval_ms);
 }
 
-void StopDrawingAhead(ui::Fshutdown& f, std::uint32_t now) {
-  TakeShownElapsed(f, now);
+void StopDrawingAhead(Fshutdown& f, timing::TimingState& state, std::uint32_t now) {
+  TakeShownElapsed(state, now);
   f.window.drop_frames_after(now);
-  f.timing.Ahead = {};
+  state.Ahead = {};
   f.display_timer.set_interval(timing::kDisplayTickMs);
 }
 
-void RedrawPendingFrames(ui::Fshutdown& f, std::uint32_t now) {
-  if (f.timing.Ahead.drawing) draw_frames(f, timing::PendingTicks(f.timing.Ahead, now), now);
+void RedrawPendingFrames(Fshutdown& f, timing::TimingState& state, std::uint32_t now) {
+  if (state.Ahead.drawing) draw_frames(f, state, timing::PendingTicks(state.Ahead, now), now);
 }
 
-void TakeShownElapsed(ui::Fshutdown& f, std::uint32_t through) {
-  timing::FramesAhead& ahead = f.timing.Ahead;
+void TakeShownElapsed(timing::TimingState& state, std::uint32_t through) {
+  timing::FramesAhead& ahead = state.Ahead;
   const std::optional<std::uint32_t> shown = timing::UntakenShownAt(ahead, through);
   if (!shown) return;
   // A frame whose text failed shows the one before it, as a tick drawn at once keeps it.
   for (std::uint32_t tick = *shown; platform::ticks_after(tick, ahead.untaken_tick) >= 0;
        tick -= timing::kDisplayTickMs) {
-    timing::ElapsedText text =
-        timing::FormatElapsed(timing::ElapsedAt(f.timing, tick), static_cast<std::int32_t>(tick));
+    timing::ElapsedText text = timing::FormatElapsed(timing::ElapsedAt(state, tick), static_cast<std::int32_t>(tick));
     if (text.hms) {
-      f.timing.ElapsedHms = std::move(*text.hms);
-      f.timing.ElapsedSeconds = text.seconds;
+      state.ElapsedHms = std::move(*text.hms);
+      state.ElapsedSeconds = text.seconds;
       break;
     }
   }
   ahead.untaken_tick = *shown + timing::kDisplayTickMs;
 }
 
-void FreezeReadouts(ui::Fshutdown& f, std::uint32_t through) {
-  timing::FramesAhead& ahead = f.timing.Ahead;
+void FreezeReadouts(Fshutdown& f, timing::TimingState& state, std::uint32_t through) {
+  timing::FramesAhead& ahead = state.Ahead;
   if (!ahead.drawing) return;
-  TakeShownElapsed(f, through);
+  TakeShownElapsed(state, through);
   // The frame whose elapsed time the check compared stays: the latest taken, which the display
   // tick that drew it at this very moment may have taken after `through`.
   const std::uint32_t compared = ahead.untaken_tick - timing::kDisplayTickMs;
@@ -117,4 +116,4 @@ void FreezeReadouts(ui::Fshutdown& f, std::uint32_t through) {
   ahead.last_tick = compared;
 }
 
-}  // namespace tavrelon::app
+}  // namespace tavrelon::ui
