@@ -52,7 +52,7 @@ std::vector<Act> script(unsigned seed) {
 }
 
 struct Seen {
-  std::vector<std::string> checks;    // "at <ms> <mode>: <elapsed text compared>"
+  std::vector<std::string> checks;    // "at <ms> <mode>[ after a stall]: <elapsed text compared>"
   std::vector<std::string> requests;  // the same, for each shutdown request
   std::vector<std::string> faults;    // where what the check compared was not on the screen
   std::string frozen;                 // the read-out at the end, after a request
@@ -98,7 +98,9 @@ class CheckOnBothPathsTest : public ProgramTest {
     std::int64_t ms = on_grid(at_least);
     if (ms < kFramesRunOut && now + ms >= next_check_) ms = on_grid(kFramesRunOut);
     headless::stall(ms);
+    stalled_ = true;
   }
+  bool stalled_ = false;  // no check has run since the last stall
 
   Seen run(const std::vector<Act>& acts, int frames_ahead) {
     SetUp();
@@ -107,6 +109,7 @@ class CheckOnBothPathsTest : public ProgramTest {
     headless::set_token_openable(false);  // the program goes on after a request, frozen
     start();
     next_check_ = 800;
+    stalled_ = false;
     headless::type_text(main_window(), "Text1", "12:00:00");
     Seen out;
     // The check as wired, and what it compared, at its own moment: a display tick of the same
@@ -118,8 +121,9 @@ class CheckOnBothPathsTest : public ProgramTest {
       app::ShutdownCheck(f(), model());
       next_check_ = std::int64_t{platform::GetTickCount()} + 800;
       const std::string compared = model().timing.ElapsedHms;
-      const std::string line =
-          "at " + std::to_string(platform::GetTickCount()) + (clock_mode ? " clock: " : " elapsed: ") + compared;
+      const std::string line = "at " + std::to_string(platform::GetTickCount()) + (clock_mode ? " clock" : " elapsed") +
+                               (stalled_ ? " after a stall: " : ": ") + compared;
+      stalled_ = false;
       out.checks.push_back(line);
       if (headless::calls_named("ExitWindowsEx").size() > requests) out.requests.push_back(line);
       // What the screen shows as the check runs: the frame before this moment's, or the one that
@@ -143,6 +147,8 @@ class CheckOnBothPathsTest : public ProgramTest {
 
 TEST_F(CheckOnBothPathsTest, TheCheckComparesAndRequestsAsWhenDrawnEveryTick) {
   int requests = 0;
+  int in_clock_mode = 0;
+  int after_a_stall = 0;
   for (unsigned seed = 1; seed <= 40; ++seed) {
     const std::vector<Act> acts = script(seed);
     const Seen every_tick = run(acts, 0);
@@ -154,14 +160,20 @@ TEST_F(CheckOnBothPathsTest, TheCheckComparesAndRequestsAsWhenDrawnEveryTick) {
     ASSERT_LE(every_tick.requests.size(), 1u) << "the timers stay off after a refused request";
     if (!every_tick.requests.empty()) {
       ++requests;
-      // What stays on the screen is the frame whose text the check compared.
       const std::string& request = every_tick.requests.front();
+      in_clock_mode += request.find(" clock") != std::string::npos ? 1 : 0;
+      after_a_stall += request.find("after a stall") != std::string::npos ? 1 : 0;
+      // What stays on the screen is the frame whose text the check compared.
       EXPECT_EQ(ahead.frozen, request.substr(request.rfind(' ') + 1)) << "seed " << seed;
       EXPECT_EQ(every_tick.frozen, ahead.frozen) << "seed " << seed;
     }
   }
-  // The scripts reach targets in both modes often enough for the comparison to mean something.
+  // The scripts reach targets often enough for the comparison to mean something: in both
+  // modes, and across a stall.
   EXPECT_GE(requests, 10);
+  EXPECT_GE(in_clock_mode, 1);
+  EXPECT_GE(requests - in_clock_mode, 1);
+  EXPECT_GE(after_a_stall, 1);
 }
 
 }  // namespace
