@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model.h"
 #include "ui/main_window.h"
 
 namespace tavrelon::app {
@@ -8,12 +9,12 @@ namespace tavrelon::app {
 
 // Timer1, every 100 ms: the elapsed time and the clock, drawn; where the screen shows
 // frames at their own times, about once a second: the frames of the coming second.
-void DisplayTick(ui::Fshutdown& f);
+void DisplayTick(ui::Fshutdown& f, Model& m);
 // Timer2, every 800 ms: compares the target with the watched time and shuts down on a match.
-void ShutdownCheck(ui::Fshutdown& f);
+void ShutdownCheck(ui::Fshutdown& f, Model& m);
 // The shut-down-now button, and a match: stops both timers, the read-outs keeping what they
 // show, and requests the forced shutdown.
-void ShutdownSequence(ui::Fshutdown& f);
+void ShutdownSequence(ui::Fshutdown& f, Model& m);
 // A refused shutdown request: one message naming the reason. The read-outs stay frozen and
 // the shut-down-now button tries again.
 void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason);
@@ -21,11 +22,11 @@ void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason);
 void ToggleMode(ui::Fshutdown& f);
 // The restart button, and the load sequence: elapsed timing starts from now; frames drawn
 // ahead for the coming ticks are drawn again.
-void StartTiming(ui::Fshutdown& f);
+void StartTiming(ui::Fshutdown& f, Model& m);
 void Minimise(ui::Fshutdown& f);
 // A double-click on the bare panel: exchanges the background skin with the spare one.
-void SwapSkin(ui::Fshutdown& f);
+void SwapSkin(ui::Fshutdown& f, Model& m);
 // The address strip: asks the shell to open the home page.
-void OpenHomePage(ui::Fshutdown& f);
+void OpenHomePage(ui::Fshutdown& f, Model& m);
 
 }  // namespace tavrelon::app

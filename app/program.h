@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/model.h"
 #include "ui/main_window.h"
 
 namespace tavrelon::app {
 
-// The program's two windows; everything it keeps lives in them as long as it runs.
+// The program's two windows, and the values that it keeps as long as it runs.
 struct Program {
   ui::Mload mload;
   ui::Fshutdown Fshutdown;
+  Model model;
 };
 
 // Binds every handler and loads the loader window, which starts the rest. Returns once

@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/handlers.h"
 #include "platform/backend.h"
@@ -12,6 +15,29 @@
 #include "ui/shape.h"
 
 namespace tavrelon::app {
+
+namespace {
+
+// The language of the main window: read, then put into its controls and into the model.
+void load_language(ui::Fshutdown& f, Model& m) {
+  using platform::guarded;
+  const std::vector<ui::LanguageText> targets = ui::LanguageTexts(f);
+  std::vector<std::string> keys;
+  for (const ui::LanguageText& target : targets) keys.emplace_back(target.key);
+  const settings::Language language = settings::Setlng(keys);
+  m.HomePage = language.HomePage;
+  if (language.traditional_skin) f.window.set_picture(f.traditional_skin.picture());
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (const std::optional<std::string>& text = language.texts[i]) {
+      guarded(std::string("Setlng: ") + targets[i].key, [&] { targets[i].apply(*text); });
+    }
+  }
+  if (language.default_target) {
+    guarded("Setlng: default target", [&] { f.target_box.set_text(*language.default_target); });
+  }
+}
+
+}  // namespace
 
 void mload_Load(Program& p) {
   // The read-outs ask for the digital face when they are created, so it comes first.
@@ -27,10 +53,10 @@ void Fshutdown_Load(Program& p) {
                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
   f.elapsed_readout.set_back_color(ui::kNearBlack);
   f.target_box.set_back_color(ui::kNearBlack);
-  ui::ShowVideo(f);
-  settings::Setlng(f);
+  ui::ShowVideo(f, p.model.skin);
+  load_language(f, p.model);
   // After the settings are read, so that reading them does not count as elapsed time.
-  StartTiming(f);
+  StartTiming(f, p.model);
   p.mload.window.unload();
 }
 

@@ -12,21 +12,22 @@ void start(Program& p) {
   p.mload.window.on_load([&p] { mload_Load(p); });
 
   ui::Fshutdown& f = p.Fshutdown;
+  Model& m = p.model;
   platform::Window& w = f.window;
   w.on_load([&p] { Fshutdown_Load(p); });
   w.on_unload([](int& cancel) { Fshutdown_Unload(cancel); });
   w.on_background(Event::MouseDown, [&w] { ui::DragForm(w); });
-  w.on_background(Event::DblClick, [&f] { SwapSkin(f); });
+  w.on_background(Event::DblClick, [&f, &m] { SwapSkin(f, m); });
   w.on(f.elapsed_readout, Event::MouseDown, [&w] { ui::DragForm(w); });
   w.on(f.clock_readout, Event::MouseDown, [&w] { ui::DragForm(w); });
   w.on(f.minimise_button, Event::Click, [&f] { Minimise(f); });
   w.on(f.close_button, Event::Click, [&p] { CloseProgram(p); });
-  w.on(f.shut_down_now_button, Event::Click, [&f] { ShutdownSequence(f); });
-  w.on(f.restart_button, Event::Click, [&f] { StartTiming(f); });
-  w.on(f.home_page_strip, Event::Click, [&f] { OpenHomePage(f); });
+  w.on(f.shut_down_now_button, Event::Click, [&f, &m] { ShutdownSequence(f, m); });
+  w.on(f.restart_button, Event::Click, [&f, &m] { StartTiming(f, m); });
+  w.on(f.home_page_strip, Event::Click, [&f, &m] { OpenHomePage(f, m); });
   w.on(f.mode_column, Event::Click, [&f] { ToggleMode(f); });
-  w.on(f.display_timer, Event::Tick, [&f] { DisplayTick(f); });
-  w.on(f.check_timer, Event::Tick, [&f] { ShutdownCheck(f); });
+  w.on(f.display_timer, Event::Tick, [&f, &m] { DisplayTick(f, m); });
+  w.on(f.check_timer, Event::Tick, [&f, &m] { ShutdownCheck(f, m); });
   platform::on_late_request_failure([&f](const std::string& reason) { ReportShutdownFailure(f, reason); });
 
   p.mload.window.load();

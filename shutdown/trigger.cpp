@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "timing/elapsed_format.h"
-
 namespace tavrelon::shutdown {
 
 Mode ModeOf(float pointer_top) { return pointer_top == kElapsedModeTop ? Mode::Elapsed : Mode::Clock; }
@@ -13,10 +11,10 @@ float ToggledTop(float pointer_top) { return ModeOf(pointer_top) == Mode::Elapse
 bool TargetMatches(std::string_view target, std::string_view watched) { return target == watched; }
 
 bool ElapsedTargetReached(std::string_view target, std::string_view elapsed_hms, std::int32_t previous_seconds,
-                          std::int32_t seconds) {
+                          std::int32_t seconds, const std::function<std::string(std::int32_t)>& hms_of) {
   if (TargetMatches(target, elapsed_hms)) return true;
   for (std::int32_t s = std::max(previous_seconds, 0) + 1; s < seconds; ++s) {
-    if (TargetMatches(target, timing::HmsOf(s))) return true;
+    if (TargetMatches(target, hms_of(s))) return true;
   }
   return false;
 }

@@ -33,9 +33,10 @@ float ToggledTop(float pointer_top);
 bool TargetMatches(std::string_view target, std::string_view watched);
 
 // Elapsed mode: the target against the elapsed text, and against the hours, minutes and
-// seconds of every second after the previous check's and before the current one.
+// seconds of every second after the previous check's and before the current one, as
+// hms_of writes them.
 bool ElapsedTargetReached(std::string_view target, std::string_view elapsed_hms, std::int32_t previous_seconds,
-                          std::int32_t seconds);
+                          std::int32_t seconds, const std::function<std::string(std::int32_t)>& hms_of);
 // The most wall-clock seconds that can lie wholly between two checks `passed_ms` apart in
 // real time, as the tick counter measures it; allowing for the counter's steps (10 to 16
 // ms on Windows) and for the wall clock running a little faster than the counter.

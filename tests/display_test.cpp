@@ -33,7 +33,7 @@ TEST_F(DisplayTest, EveryTickClearsBothReadOutsAndDrawsElapsedTimeAndClock) {
   ASSERT_EQ(pv1.drawn.size(), 1u);
   EXPECT_EQ(pv1.drawn[0].text, "13:05:09");
   EXPECT_EQ(pv1.drawn[0].rect.top, 0);
-  EXPECT_EQ(f().timing.ElapsedHms, "00:00:00");
+  EXPECT_EQ(model().timing.ElapsedHms, "00:00:00");
 }
 
 TEST_F(DisplayTest, TheClockIsMeasuredAndDrawnWholeWhenItsLengthChanges) {
@@ -50,11 +50,11 @@ TEST_F(DisplayTest, TheClockIsMeasuredAndDrawnWholeWhenItsLengthChanges) {
 TEST_F(DisplayTest, RestartShowsZeroAtTheNextTick) {
   start();
   headless::advance(65'000);
-  EXPECT_EQ(f().timing.ElapsedHms, "00:01:05");
+  EXPECT_EQ(model().timing.ElapsedHms, "00:01:05");
   headless::click(main_window(), "Image4");
-  EXPECT_EQ(f().timing.ElapsedHms, "00:01:05") << "nothing changes before the next tick";
+  EXPECT_EQ(model().timing.ElapsedHms, "00:01:05") << "nothing changes before the next tick";
   headless::advance(100);
-  EXPECT_EQ(f().timing.ElapsedHms, "00:00:00");
+  EXPECT_EQ(model().timing.ElapsedHms, "00:00:00");
 }
 
 TEST_F(DisplayTest, ElapsedTimeStaysTrueAcrossTheCountersSignChangeAndWrap) {
@@ -64,23 +64,23 @@ TEST_F(DisplayTest, ElapsedTimeStaysTrueAcrossTheCountersSignChangeAndWrap) {
     headless::set_tick_count(start_tick);
     start();
     headless::advance(2000);
-    EXPECT_EQ(f().timing.ElapsedHms, "00:00:02") << start_tick;
+    EXPECT_EQ(model().timing.ElapsedHms, "00:00:02") << start_tick;
     TearDown();
   }
 }
 
 TEST_F(DisplayTest, PastTheLongestShownTimeTheReadOutHoldsUntilRestart) {
   start();
-  const auto start_tick = static_cast<std::uint32_t>(f().timing.StartTick);
+  const auto start_tick = static_cast<std::uint32_t>(model().timing.StartTick);
   headless::set_tick_count(start_tick + 2147483648u);
   headless::advance(100);
-  EXPECT_EQ(f().timing.ElapsedHms, "596:31:24");
+  EXPECT_EQ(model().timing.ElapsedHms, "596:31:24");
   headless::set_tick_count(start_tick + 5000);  // the counter has come round once more
   headless::advance(100);
-  EXPECT_EQ(f().timing.ElapsedHms, "596:31:24");
+  EXPECT_EQ(model().timing.ElapsedHms, "596:31:24");
   headless::click(main_window(), "Image4");
   headless::advance(100);
-  EXPECT_EQ(f().timing.ElapsedHms, "00:00:00");
+  EXPECT_EQ(model().timing.ElapsedHms, "00:00:00");
   EXPECT_EQ(elapsed_shown(main_window()).substr(0, 9), "00:00:00.");
 }
 

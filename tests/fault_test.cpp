@@ -27,7 +27,7 @@ class FaultTest : public ProgramTest {
   void expect_running() {
     EXPECT_TRUE(headless::visible(main_window()));
     headless::advance(3000);
-    EXPECT_EQ(f().timing.ElapsedHms, "00:00:03");
+    EXPECT_EQ(model().timing.ElapsedHms, "00:00:03");
     EXPECT_FALSE(headless::ended());
   }
 };

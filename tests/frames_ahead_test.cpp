@@ -107,7 +107,8 @@ class FramesAheadTest : public ProgramTest, public ::testing::WithParamInterface
       out.screen.push_back(std::to_string(t + 1) + " " + shown("Pv") + " " + shown("Pv1") + " requests=" +
                            std::to_string(requests) + " messages=" + std::to_string(headless::messages().size()));
     }
-    out.screen.push_back("elapsed seen " + f().timing.ElapsedHms + (headless::powered_off() ? ", powered off" : "") +
+    out.screen.push_back("elapsed seen " + model().timing.ElapsedHms +
+                         (headless::powered_off() ? ", powered off" : "") +
                          ", messages=" + std::to_string(headless::messages().size()));
     TearDown();
     return out;

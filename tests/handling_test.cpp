@@ -83,7 +83,7 @@ TEST_F(HandlingTest, MinimisingLeavesTheTimersRunning) {
   headless::click(main_window(), "Image1");
   EXPECT_EQ(headless::window_state(main_window()), 1);
   headless::advance(3000);
-  EXPECT_EQ(f().timing.ElapsedHms, "00:00:03");
+  EXPECT_EQ(model().timing.ElapsedHms, "00:00:03");
 }
 
 TEST_F(HandlingTest, TheHomePageStripOpensTheLocalesPageOrNoFile) {
@@ -117,7 +117,7 @@ TEST_F(HandlingTest, ADoubleClickOnAControlActsOnce) {
   headless::advance(5000);
   headless::double_click_at(main_window(), 11, 63);  // the restart button
   headless::advance(1000);
-  EXPECT_EQ(f().timing.ElapsedHms, "00:00:01");
+  EXPECT_EQ(model().timing.ElapsedHms, "00:00:01");
   EXPECT_EQ(main_window().picture().resource(), "skin_green") << "no skin swap on a control";
 }
 

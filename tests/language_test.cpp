@@ -38,7 +38,7 @@ TEST_P(LocaleTest, TheWholeIdentifierSelectsSectionHomePageAndSkin) {
   headless::set_code_page(c.code_page);
   start();
   EXPECT_EQ(main_window().caption(), c.caption);
-  EXPECT_EQ(f().HomePage, c.home_page);
+  EXPECT_EQ(model().HomePage, c.home_page);
   EXPECT_EQ(main_window().picture().resource(), c.skin);
 }
 

@@ -27,7 +27,7 @@ TEST_F(LongRunTest, TheElapsedSecondsNeverJumpAcrossTheCountersSignChangeAndWrap
       headless::advance(1000);
       char expected[16];
       std::snprintf(expected, sizeof expected, "00:%02d:%02d", second / 60, second % 60);
-      ASSERT_EQ(f().timing.ElapsedHms, expected) << start_tick;
+      ASSERT_EQ(model().timing.ElapsedHms, expected) << start_tick;
     }
     TearDown();
   }
@@ -35,12 +35,12 @@ TEST_F(LongRunTest, TheElapsedSecondsNeverJumpAcrossTheCountersSignChangeAndWrap
 
 TEST_F(LongRunTest, FromAHundredHoursOnTheReadOutGrowsByADigit) {
   start();
-  headless::set_tick_count(static_cast<std::uint32_t>(f().timing.StartTick) + 100u * 3600'000u - 1000u);
+  headless::set_tick_count(static_cast<std::uint32_t>(model().timing.StartTick) + 100u * 3600'000u - 1000u);
   headless::advance(100);
-  EXPECT_EQ(f().timing.ElapsedHms, "99:59:59");
+  EXPECT_EQ(model().timing.ElapsedHms, "99:59:59");
   const int short_width = headless::box_image(main_window(), "Pv").drawn.at(0).rect.right;
   headless::advance(1000);
-  EXPECT_EQ(f().timing.ElapsedHms, "100:00:00");
+  EXPECT_EQ(model().timing.ElapsedHms, "100:00:00");
   EXPECT_GT(headless::box_image(main_window(), "Pv").drawn.at(0).rect.right, short_width);
 }
 

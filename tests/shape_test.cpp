@@ -22,8 +22,8 @@ TEST_P(ShowVideoTest, RoundsTheWindowToTheSkinAtTheScreensScale) {
   const ShapeCase c = GetParam();
   headless::set_twips_per_pixel(c.twips_per_pixel, c.twips_per_pixel);
   start();
-  EXPECT_EQ(f().SkinWidth, 241);
-  EXPECT_EQ(f().SkinHeight, 107);
+  EXPECT_EQ(model().skin.SkinWidth, 241);
+  EXPECT_EQ(model().skin.SkinHeight, 107);
   EXPECT_EQ(headless::region(main_window()), std::vector<RoundRect>{c.expected});
   EXPECT_EQ(headless::live_regions(), 0) << "the work regions are deleted, the window owns its region";
 }
@@ -55,7 +55,7 @@ TEST_F(ShowVideoTest, BuildsTheRegionInTheOrderOfItsSteps) {
 TEST_F(ShowVideoTest, ScalesAndShiftsTheRectangleButNotTheCornerOffsets) {
   start();
   headless::clear_calls();
-  ui::MakeRegion(f(), 2, 1, 5, 3);
+  ui::MakeRegion(f(), model().skin, 2, 1, 5, 3);
   EXPECT_EQ(headless::calls_named("CreateRoundRectRgn"),
             std::vector<std::string>{"CreateRoundRectRgn(5,3,487,110,32,24)"});
 }

@@ -48,7 +48,7 @@ TEST_F(StartupTest, TimingStartsOnlyAfterTheSettingsAreRead) {
   headless::set_profile_read_cost(400);  // nine reads: 3.6 s
   start();
   headless::advance(100);
-  EXPECT_EQ(f().timing.ElapsedHms, "00:00:00");
+  EXPECT_EQ(model().timing.ElapsedHms, "00:00:00");
 }
 
 TEST_F(StartupTest, WithoutFontOrSettingsTheWindowStillComesUpWithTheLayoutsTexts) {

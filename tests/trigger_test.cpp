@@ -88,7 +88,7 @@ TEST_F(TriggerTest, ShutDownNowRunsTheWholeSequenceEveryTime) {
 TEST_F(TriggerTest, EnablesThePrivilegeAndClosesTheTokenBeforeTheRequest) {
   start();
   headless::clear_calls();
-  app::ShutdownSequence(f());
+  app::ShutdownSequence(f(), model());
   std::vector<std::string> steps;
   for (const std::string& call : headless::calls()) {
     if (call.rfind("DrawTextA", 0) != 0) steps.push_back(call);

@@ -26,8 +26,17 @@ Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead) {
   const std::uint32_t last = batch.ticks.count > 0 ? TickOf(batch.ticks, batch.ticks.count - 1) : ahead.last_tick;
   // Awake again while the last frame is still to come, so that a late wake-up leaves no gap.
   batch.interval_ms = std::max(ticks_after(last - kDisplayTickMs, now), kDisplayTickMs);
-  batch.after = {true, last, now + static_cast<std::uint32_t>(batch.interval_ms)};
+  batch.after = {true, last, now + static_cast<std::uint32_t>(batch.interval_ms),
+                 batch.fresh ? now : ahead.untaken_tick};
   return batch;
+}
+
+std::optional<std::uint32_t> UntakenShownAt(const FramesAhead& ahead, std::uint32_t through) {
+  if (!ahead.drawing || ticks_after(ahead.untaken_tick, ahead.last_tick) > 0) return std::nullopt;
+  const std::int32_t since = ticks_after(through, ahead.untaken_tick);
+  if (since < 0) return std::nullopt;
+  if (ticks_after(through, ahead.last_tick) >= 0) return ahead.last_tick;
+  return ahead.untaken_tick + static_cast<std::uint32_t>(since / kDisplayTickMs * kDisplayTickMs);
 }
 
 TickRun PendingTicks(const FramesAhead& ahead, std::uint32_t now) {

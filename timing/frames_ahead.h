@@ -5,6 +5,7 @@
 // 100 ms timer would have had.
 
 #include <cstdint>
+#include <optional>
 
 namespace tavrelon::timing {
 
@@ -16,6 +17,9 @@ struct FramesAhead {
   bool drawing = false;         // frames are being drawn ahead
   std::uint32_t last_tick = 0;  // the latest tick with a frame queued
   std::uint32_t wake_tick = 0;  // when the display timer is due next
+  // The earliest frame queued whose elapsed time the check has yet to take: the frames of
+  // a batch lie on one grid, so the one shown at any moment follows from it and last_tick.
+  std::uint32_t untaken_tick = 0;
 };
 
 // Display ticks first, first + 100, ... (count of them).
@@ -40,6 +44,10 @@ bool Stalled(const FramesAhead& ahead, std::uint32_t now);
 // ahead (1 or more): through about a second ahead, one tick of them still queued when the
 // program wakes again.
 Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead);
+// The tick of the frame that the screen shows at `through`, if its elapsed time is yet to be
+// taken: the latest tick of the grid not after `through`, or past the last frame queued the
+// last one; none before the earliest untaken frame.
+std::optional<std::uint32_t> UntakenShownAt(const FramesAhead& ahead, std::uint32_t through);
 // The queued ticks after now, whose frames a new start of timing draws again.
 TickRun PendingTicks(const FramesAhead& ahead, std::uint32_t now);
 

@@ -24,9 +24,13 @@ void StartTiming(TimingState& timing, std::uint32_t now) {
 }
 
 std::int32_t ElapsedAt(TimingState& timing, std::uint32_t now) {
-  const std::uint32_t elapsed = now - static_cast<std::uint32_t>(timing.StartTick);
-  timing.ElapsedCapped = timing.ElapsedCapped || elapsed > kLongestElapsed;
-  return static_cast<std::int32_t>(timing.ElapsedCapped ? kLongestElapsed : elapsed);
+  timing.ElapsedCapped = timing.ElapsedCapped || now - static_cast<std::uint32_t>(timing.StartTick) > kLongestElapsed;
+  return ElapsedShownAt(timing, now);
+}
+
+std::int32_t ElapsedShownAt(const TimingState& timing, std::uint32_t tick) {
+  const std::uint32_t elapsed = tick - static_cast<std::uint32_t>(timing.StartTick);
+  return static_cast<std::int32_t>(timing.ElapsedCapped || elapsed > kLongestElapsed ? kLongestElapsed : elapsed);
 }
 
 }  // namespace tavrelon::timing

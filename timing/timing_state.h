@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "timing/elapsed_schedule.h"
 #include "timing/frames_ahead.h"
 
 namespace tavrelon::timing {
@@ -17,11 +16,9 @@ struct TimingState {
   std::string ElapsedHms;
   // The seconds that ElapsedHms shows; 0 from the start of each run until the next tick.
   std::int32_t ElapsedSeconds = 0;
-  // Frames drawn ahead, and the elapsed times that they show, still to be taken into
-  // ElapsedHms and ElapsedSeconds as their ticks come.
+  // Frames drawn ahead: the elapsed time of the one shown is taken into ElapsedHms and
+  // ElapsedSeconds as its tick comes, from the tick and the timing (ElapsedShownAt).
   FramesAhead Ahead;
-  ElapsedSchedule Scheduled{kScheduleRoom};
-  std::uint32_t ElapsedFrame = 0;  // the tick of the frame whose elapsed time ElapsedHms holds
   // When the display tick last drew at once (drawn says whether it has).
   std::uint32_t DrawnAt = 0;
   bool Drawn = false;
@@ -36,5 +33,8 @@ void StartTiming(TimingState& timing, std::uint32_t now);
 // so that it stays true when the counter passes its sign change or wraps; past the
 // longest time the read-out can show, it holds there until timing restarts.
 std::int32_t ElapsedAt(TimingState& timing, std::uint32_t now);
+// The same for a frame drawn ahead for `tick`, which marks nothing: the tick is still to come.
+// Where ElapsedAt has yet to cap, a tick past the longest time is capped all the same.
+std::int32_t ElapsedShownAt(const TimingState& timing, std::uint32_t tick);
 
 }  // namespace tavrelon::timing

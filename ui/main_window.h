@@ -1,17 +1,16 @@
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/forms.h"
-#include "platform/types.h"
-#include "shutdown/trigger.h"
-#include "timing/timing_state.h"
 #include "ui/layout.h"
 
 namespace tavrelon::ui {
 
-// The main window with its controls and every value that the program keeps while it runs.
+// The main window with its controls; the program's values are kept apart from it.
 // Each control is looked up once, here, by its name in the layout: a name that the layout
 // lacks throws while the window object is built, naming the control.
 struct Fshutdown {
@@ -31,15 +30,26 @@ struct Fshutdown {
   const platform::Image restart_button = window.image("Image4");
   const platform::Label home_page_strip = window.label("Label1");
   const platform::Label mode_column = window.label("Label2");  // over the pointer's column
-
-  timing::TimingState timing;
-  shutdown::CheckState check;  // what the previous shutdown check of this run saw
-  std::string HomePage;        // the address that the home-page strip opens
-  std::int16_t SkinWidth = 0;  // pixels, at 15 twips per pixel
-  std::int16_t SkinHeight = 0;
-  platform::Hrgn hRgnWindow = 0;  // handed to the window once built
-  platform::Picture SkinSwap;     // the skin that last left the background
 };
+
+// Which key of the settings file's language section holds which text of the main window: its
+// tool tips, and sh5 its caption.
+struct LanguageText {
+  const char* key;
+  std::function<void(std::string)> apply;
+};
+inline std::vector<LanguageText> LanguageTexts(Fshutdown& f) {
+  return {
+      {"sh1", [&f](std::string t) { f.shut_down_now_button.set_tooltip(std::move(t)); }},
+      {"sh2", [&f](std::string t) { f.restart_button.set_tooltip(std::move(t)); }},
+      {"sh3", [&f](std::string t) { f.minimise_button.set_tooltip(std::move(t)); }},
+      {"sh4", [&f](std::string t) { f.close_button.set_tooltip(std::move(t)); }},
+      {"sh5", [&f](std::string t) { f.window.set_caption(std::move(t)); }},
+      {"sh6", [&f](std::string t) { f.target_box.set_tooltip(std::move(t)); }},
+      {"sh7", [&f](std::string t) { f.mode_column.set_tooltip(std::move(t)); }},
+      {"sh8", [&f](std::string t) { f.home_page_strip.set_tooltip(std::move(t)); }},
+  };
+}
 
 // The loader window: never shown, it only starts the program.
 struct Mload {

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   tavrelon::app::start(program);
   headless::set_recording(false);
   for (long tick = 0; tick < ticks; ++tick) headless::advance(100);
-  std::printf("ticks=%ld elapsed=%s ended=%d\n", ticks, program.Fshutdown.timing.ElapsedHms.c_str(),
+  std::printf("ticks=%ld elapsed=%s ended=%d\n", ticks, program.model.timing.ElapsedHms.c_str(),
               headless::ended() ? 1 : 0);
   return headless::ended() ? 1 : 0;
 }

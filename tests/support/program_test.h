@@ -25,6 +25,7 @@ class ProgramTest : public ::testing::Test {
     return *program_;
   }
   ui::Fshutdown& f() { return program_->Fshutdown; }
+  app::Model& model() { return program_->model; }
   platform::Window& main_window() { return program_->Fshutdown.window; }
 
   // A settings file beside the program, its lines joined with CRLF.

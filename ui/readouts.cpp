@@ -1,11 +1,11 @@
-#include "timing/display.h"
+#include "ui/readouts.h"
 
 #include <algorithm>
 
 #include "platform/backend.h"
 #include "ui/layout.h"
 
-namespace tavrelon::timing {
+namespace tavrelon::ui {
 
 namespace {
 
@@ -33,8 +33,8 @@ void draw_text(platform::Hdc hdc, const std::string& text, platform::Rect& rect)
 
 void DrawTip(const platform::PictureBox& elapsed_readout, const platform::PictureBox& clock_readout,
              const std::string& elapsed_text, const std::string& clock_text) {
-  elapsed_readout.set_back_color(ui::kNearBlack);
-  clock_readout.set_back_color(ui::kNearBlack);
+  elapsed_readout.set_back_color(kNearBlack);
+  clock_readout.set_back_color(kNearBlack);
   // The digital face's cell starts 8 pixels above the box, which puts its digits inside.
   platform::Rect rect{0, -8, 0, 0};
   draw_text(elapsed_readout.hdc(), elapsed_text, rect);
@@ -42,4 +42,4 @@ void DrawTip(const platform::PictureBox& elapsed_readout, const platform::Pictur
   draw_text(clock_readout.hdc(), clock_text, rect);
 }
 
-}  // namespace tavrelon::timing
+}  // namespace tavrelon::ui
