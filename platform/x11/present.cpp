@@ -130,7 +130,8 @@ std::int64_t PresentLink::time_of(std::uint64_t msc) const {
   return ust_ + static_cast<std::int64_t>(std::llround(refreshes * interval_us_));
 }
 
-std::uint32_t PresentLink::present(Pixmap pixmap, int x, int y, std::uint64_t msc, const std::vector<Rect>* changed) {
+std::uint32_t PresentLink::present(unsigned long pixmap, int x, int y, std::uint64_t msc,
+                                   const std::vector<Rect>* changed) {
   const std::uint32_t serial = next_serial_++;
   std::uint32_t update = region_;
   if (changed != nullptr) {
