@@ -28,7 +28,7 @@ using platform::x11::PresentReports;
 constexpr std::uint32_t kStart = 4294967200u;  // 96 ms before the tick counter wraps
 constexpr std::int64_t kBaseUs = 5'000'000'000;
 constexpr std::int64_t kRefreshUs = 16'000;
-constexpr int kColumns = 12;  // a box on the screen: one column a character
+constexpr int kColumns = 12;  // a box's size
 constexpr int kRows = 10;
 constexpr std::int64_t kMs = 1000;
 
@@ -36,9 +36,8 @@ Picture picture_of(const std::string& text) { return {{0, 0, 0}, {{text, {0, 0, 
 std::string text_of(const Picture& p) { return p.strokes.empty() ? std::string() : p.strokes.front().text; }
 
 // The screen, the server and the window of the frame queue in one: time in microseconds from
-// the start, a refresh every 16 ms, each box kColumns characters wide on the screen and in
-// the frames' pixmaps. A present copies, at the first refresh at or after its own, what its
-// pixmap holds then, of the whole boxes or of its rectangles only.
+// the start, a refresh every 16 ms. A present copies, at the first refresh at or after its
+// own, what its pixmap holds then; as on Xvfb, each copy of a refresh can be seen.
 struct World {
   std::int64_t now = 0;
   bool reversed = false;  // presents due at one refresh copied last first
@@ -49,7 +48,6 @@ struct World {
     std::uint32_t serial;
     unsigned long pixmap;
     std::uint64_t msc;
-    std::optional<std::vector<Rect>> changed;
     bool done = false;
   };
   std::vector<Queued> presents;
@@ -57,34 +55,19 @@ struct World {
   std::vector<std::uint32_t> unreported;
   std::map<unsigned long, std::vector<std::optional<Picture>>> pixmaps;
   unsigned long next_pixmap = 100;
-  std::vector<std::string> screen = std::vector<std::string>(2, std::string(kColumns, ' '));
+  std::vector<std::string> screen = std::vector<std::string>(2);
   struct Seen {
     std::int64_t at;
     std::string elapsed;
   };
-  std::vector<Seen> seen;  // box 0 at each refresh
+  std::vector<Seen> seen;  // box 0 at each refresh, after each copy
 
   std::uint32_t tick() const { return kStart + static_cast<std::uint32_t>(now / kMs); }
   std::uint64_t msc() const { return static_cast<std::uint64_t>(now / kRefreshUs); }
 
   void copy(const Queued& p) {
     const std::vector<std::optional<Picture>>& holds = pixmaps.at(p.pixmap);
-    for (std::size_t box = 0; box < screen.size(); ++box) {
-      std::string text = holds[box] ? text_of(*holds[box]) : std::string();
-      text.resize(kColumns, ' ');
-      int left = 0;
-      int right = 0;
-      if (!p.changed) {
-        right = kColumns;
-      } else {
-        for (const Rect& r : *p.changed) {
-          if (r.top != static_cast<int>(box) * kRows) continue;
-          left = r.left;
-          right = r.right;
-        }
-      }
-      for (int c = left; c < right; ++c) screen[box][static_cast<std::size_t>(c)] = text[static_cast<std::size_t>(c)];
-    }
+    for (std::size_t box = 0; box < screen.size(); ++box) screen[box] = holds[box] ? text_of(*holds[box]) : "";
   }
 
   void refresh() {
@@ -97,11 +80,11 @@ struct World {
       copy(*p);
       p->done = true;
       if (p->serial != lost_report) unreported.push_back(p->serial);
+      look();
     }
-    std::string shown = screen[0];
-    shown.erase(shown.find_last_not_of(' ') + 1);
-    seen.push_back({now, shown});
+    if (due.empty()) look();
   }
+  void look() { seen.push_back({now, screen[0]}); }
 
   // Time goes on to `until` (ms from the start), the server refreshing the screen on the way.
   void run_until_ms(std::int64_t until) {
@@ -127,12 +110,11 @@ class StandInServer final : public PresentPort {
   std::int64_t time_of(std::uint64_t msc) const override {
     return kBaseUs + static_cast<std::int64_t>(msc) * kRefreshUs;
   }
-  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc,
-                        const std::vector<Rect>* changed) override {
+  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) override {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     const std::uint32_t serial = world_.next_serial++;
-    world_.presents.push_back({serial, pixmap, msc, changed ? std::optional(*changed) : std::nullopt});
+    world_.presents.push_back({serial, pixmap, msc});
     return serial;
   }
   void flush() override {}
@@ -177,16 +159,6 @@ class StandInWindow final : public FrameCanvas {
       EXPECT_EQ(had, holds) << "pixmap " << pixmap.id() << " box " << box;
     }
     holds = want;
-  }
-  std::optional<Rect> changed(std::size_t box, const Picture& before, const Picture& after) override {
-    const std::string a = text_of(before);
-    const std::string b = text_of(after);
-    std::size_t first = 0;
-    while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
-    const auto last = static_cast<int>(std::max(a.size(), b.size()));
-    if (first == a.size() && first == b.size()) return std::nullopt;
-    const int top = static_cast<int>(box) * kRows;
-    return Rect{static_cast<int>(first), top, std::min(last, kColumns), top + kRows};
   }
   void show(std::size_t box, const Picture& picture) override { shown_[box] = picture; }
   void presented_until(std::int64_t) override {}

@@ -104,32 +104,19 @@ void FrameQueue::send() {
 
   std::vector<Present> presents;
   if (!cover_stale(presents)) return;
-  std::vector<std::uint64_t> cover_mscs;
-  for (const Present& p : presents) cover_mscs.push_back(p.msc);
-  // A frame copies only what changed since the frame before it, so every frame after one
-  // drawn again goes again too.
-  const auto first_unsent =
-      std::find_if(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
-  std::for_each(first_unsent, frames_.end(), [](Frames::Frame& f) { f.shows.sent = false; });
+  // Of the frames whose ticks have come, only the latest can still be seen; the others would
+  // flash by at the next refresh.
+  frames_.drop_superseded(canvas_.tick_now());
   std::uint64_t frame_msc = 0;
-  const std::vector<Picture>* before = nullptr;  // the frame presented just before, if in this batch
-  for (auto f = first_unsent; f != frames_.end(); ++f) {
-    const std::optional<std::size_t> slot = take_slot(f->tick);
+  for (Frames::Frame& f : frames_) {
+    if (f.shows.sent) continue;
+    const std::optional<std::size_t> slot = take_slot(f.tick);
     if (!slot) return;
-    compose(pool_[*slot], f->shows.boxes);
+    compose(pool_[*slot], f.shows.boxes);
     // In tick order, each no sooner than the one before.
-    const std::uint64_t msc = std::max(frame_msc, msc_for(f->tick));
-    // Only where it has a refresh of its own and follows the frame before it on the window
-    // with nothing else queued in between: a present with an update region replaces none
-    // queued earlier for its refresh, which would show through where it copies nothing.
-    std::optional<std::vector<Rect>> changed;
-    if (before != nullptr && msc > frame_msc && !book_.queued_within(frame_msc, msc, cover_mscs)) {
-      changed = changed_since(*before, f->shows.boxes);
-    }
-    frame_msc = msc;
-    presents.push_back({*slot, f->tick, frame_msc, std::move(changed)});
-    f->shows.sent = true;
-    before = &f->shows.boxes;
+    frame_msc = std::max(frame_msc, msc_for(f.tick));
+    presents.push_back({*slot, f.tick, frame_msc});
+    f.shows.sent = true;
   }
   std::uint64_t last = 0;
   for (const Present& p : presents) {
@@ -139,13 +126,11 @@ void FrameQueue::send() {
   link_->flush();
   // A refresh later, to be sure that the last frame is on the window.
   if (last != 0) canvas_.presented_until(link_->time_of(last + 1));
-  // Of the frames due, only the last is still wanted, for a repaint.
-  frames_.drop_superseded(canvas_.tick_now());
 }
 
 // Each present queued for a frame since dropped is followed, at its refresh, by one of the
-// whole picture that the screen is to show then, unless a frame drawn again for its tick
-// goes there.
+// picture that the screen is to show then, unless a frame drawn again for its tick goes
+// there.
 bool FrameQueue::cover_stale(std::vector<Present>& presents) {
   for (const PresentBook::Queued& q : book_.take_stale()) {
     const Frame* const again = frames_.find(q.tick);
@@ -153,7 +138,7 @@ bool FrameQueue::cover_stale(std::vector<Present>& presents) {
     const std::optional<std::size_t> slot = take_slot(q.tick);
     if (!slot) return false;
     compose(pool_[*slot], shown_at(q.tick));
-    presents.push_back({*slot, q.tick, q.msc, std::nullopt});
+    presents.push_back({*slot, q.tick, q.msc});
   }
   return true;
 }
@@ -192,17 +177,8 @@ void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
   }
 }
 
-std::vector<Rect> FrameQueue::changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after) {
-  std::vector<Rect> changed;
-  for (std::size_t i = 0; i < canvas_.boxes(); ++i) {
-    if (const std::optional<Rect> r = canvas_.changed(i, before[i], after[i])) changed.push_back(*r);
-  }
-  return changed;
-}
-
 void FrameQueue::queue(const Present& p) {
-  const std::vector<Rect>* const changed = p.changed ? &*p.changed : nullptr;
-  const std::uint32_t serial = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc, changed);
+  const std::uint32_t serial = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc);
   book_.queued(serial, p.slot, p.tick, p.msc);
 }
 

@@ -72,12 +72,11 @@ class FrameQueue {
     std::unique_ptr<FramePixmap> pixmap;
     std::vector<std::optional<Picture>> holds;
   };
-  // A present to make, of a pixmap of the pool; of only the rectangles changed where given.
+  // A present to make, of a pixmap of the pool.
   struct Present {
     std::size_t slot;
     std::uint32_t tick;
     std::uint64_t msc;
-    std::optional<std::vector<Rect>> changed;
   };
 
   void learn_clock();
@@ -89,8 +88,6 @@ class FrameQueue {
   void read_reports();
   void turn_off(const std::string& why);
   void compose(Slot& slot, const std::vector<Picture>& boxes);
-  // Where the frame after differs from the one before, in the pixmaps' coordinates.
-  std::vector<Rect> changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after);
   // Presents a pixmap already counted as held for this present.
   void queue(const Present& present);
   // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.

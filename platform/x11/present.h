@@ -55,10 +55,7 @@ class PresentLink final : public PresentPort {
   std::uint64_t msc_at(std::int64_t monotonic_us) const override;
   std::int64_t time_of(std::uint64_t msc) const override;
 
-  // The rectangles changed are set as the region of a present that copies less (the rest
-  // the same as the frame before).
-  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc,
-                        const std::vector<Rect>* changed) override;
+  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) override;
   void flush() override;
 
   // The server's refusals of frames go to the toolkit's handler.
@@ -75,8 +72,6 @@ class PresentLink final : public PresentPort {
   std::uint32_t window_ = 0;
   std::uint32_t event_id_ = 0;
   std::uint32_t region_ = 0;
-  std::uint32_t changed_region_ = 0;  // set anew for each present that copies less
-  std::vector<xcb_rectangle_t> rects_;
   std::uint32_t next_serial_ = 1;
   std::string failure_;
   // The latest pair, and the earlier one the rate is measured from.

@@ -61,19 +61,4 @@ const CellChanges* CellPainter::changes_between(const Picture& had, const Pictur
   return &changes_;
 }
 
-ColumnSpan CellPainter::columns_changed(const Picture& before, const Picture& after) {
-  if (before == after) return {0, 0};
-  const CellChanges* const changes = changes_between(before, after);
-  if (changes == nullptr) return {0, cells_.width()};
-  ColumnSpan span{cells_.width(), 0};
-  const auto take = [&](int left, int right) {
-    span.left = std::min(span.left, left);
-    span.right = std::max(span.right, right);
-  };
-  for (const std::size_t i : changes->copies) take(line_[i].x, line_[i].x + line_[i].width);
-  if (changes->cleared) take(changes->cleared->left, changes->cleared->right);
-  span = cells_.inside(span.left, span.right);
-  return span.left < span.right ? span : ColumnSpan{0, 0};
-}
-
 }  // namespace platform::x11

@@ -29,9 +29,6 @@ class CellPainter {
   void paint(const std::optional<Picture>& had, const Picture& want, Fl_Offscreen target, int dx, int dy);
   // The picture cleared and drawn whole, each text clipped to its rectangle and to the box.
   void draw_whole(const Picture& picture, Fl_Offscreen target, int dx, int dy);
-  // The box's columns in which after differs from before: empty where they are alike, the
-  // whole box where what changed is not known column by column.
-  ColumnSpan columns_changed(const Picture& before, const Picture& after);
 
  private:
   // What turns had into want where the cells' rules hold for both: the characters of line_ to

@@ -41,9 +41,6 @@ class FrameCanvas {
   // anything).
   virtual void render(std::size_t box, const std::optional<Picture>& had, const Picture& want,
                       const FramePixmap& pixmap) = 0;
-  // Where the box's place in a pixmap differs between the two pictures, in the pixmap's
-  // coordinates; nullopt where they are alike.
-  virtual std::optional<Rect> changed(std::size_t box, const Picture& before, const Picture& after) = 0;
 
   // For a repaint: the box's image becomes a frame's picture.
   virtual void show(std::size_t box, const Picture& picture) = 0;

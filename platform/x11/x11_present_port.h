@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
-
 namespace platform::x11 {
 
 // Serials of presents shown or skipped.
@@ -30,10 +28,9 @@ class PresentPort {
   // When the refresh `msc` comes, in monotonic microseconds.
   virtual std::int64_t time_of(std::uint64_t msc) const = 0;
 
-  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`;
-  // of only the rectangles `changed` where given. Returns its serial.
-  virtual std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc,
-                                const std::vector<Rect>* changed) = 0;
+  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`.
+  // Returns its serial.
+  virtual std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) = 0;
   virtual void flush() = 0;
 
   // What the server has reported since the last call; empty once the link has failed, with

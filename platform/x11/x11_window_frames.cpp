@@ -92,15 +92,6 @@ void WindowFrames::render(std::size_t box, const std::optional<Picture>& had, co
   painters_[box].paint(had, want, pixmap.id(), b->x() - area_.left, b->y() - area_.top);
 }
 
-std::optional<Rect> WindowFrames::changed(std::size_t box, const Picture& before, const Picture& after) {
-  const ColumnSpan columns = painters_[box].columns_changed(before, after);
-  if (columns.left >= columns.right) return std::nullopt;
-  const PictureBoxWidget* const b = boxes_[box];
-  const int left = b->x() - area_.left;
-  const int top = b->y() - area_.top;
-  return Rect{left + columns.left, top, left + columns.right, top + b->h()};
-}
-
 void WindowFrames::presented_until(std::int64_t monotonic_us) {
   for (PictureBoxWidget* box : boxes_) box->set_window_differs_until(monotonic_us);
 }

@@ -36,7 +36,6 @@ class WindowFrames final : public FrameCanvas {
   std::unique_ptr<FramePixmap> new_pixmap() override;
   void render(std::size_t box, const std::optional<Picture>& had, const Picture& want,
               const FramePixmap& pixmap) override;
-  std::optional<Rect> changed(std::size_t box, const Picture& before, const Picture& after) override;
   void show(std::size_t box, const Picture& picture) override { boxes_[box]->show_picture(picture); }
   void presented_until(std::int64_t monotonic_us) override;
   std::uint32_t tick_now() const override;
