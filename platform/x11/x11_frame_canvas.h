@@ -1,7 +1,7 @@
 #pragma once
 
 // What the frame queue asks of the window it draws ahead for (the picture boxes over X in
-// window_frames.h, a recording stand-in in the tests): the boxes' own pictures, the program's
+// WindowFrames, a recording stand-in in the tests): the boxes' own pictures, the program's
 // drawing sent into a frame, pixmaps for frames and the boxes' pictures rendered into them,
 // the boxes shown a frame for a repaint, and the tick counter.
 
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "platform/types.h"
 #include "platform/x11/x11_picture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the frame queue asks of the X Present extension (present.h over xcb, a stand-in in the
+// What the frame queue asks of the X Present extension (PresentLink over xcb, a stand-in in the
 // tests): the screen's counter of refreshes (MSC) and its clock, a present of a pixmap at a
 // refresh, and the serials of the presents that the server has shown since it last looked.
 // A present is taken back by another for the same refresh, which the server copies after it.

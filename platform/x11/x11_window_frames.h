@@ -1,8 +1,8 @@
 #pragma once
 
-// A window's frames drawn ahead, over X: the frame queue (frame_queue.h) with its canvas of
-// the window's picture boxes, the Present link opened once the window is up, and the queue's
-// sending before each wait of the event loop.
+// A window's frames drawn ahead, over X: the frame queue with its canvas of the window's
+// picture boxes, the Present link opened once the window is up, and the queue's sending
+// before each wait of the event loop.
 
 #include <X11/Xlib.h>
 
