@@ -37,10 +37,10 @@ std::string text_of(const Picture& p) { return p.strokes.empty() ? std::string()
 
 // The screen, the server and the window of the frame queue in one: time in microseconds from
 // the start, a refresh every 16 ms. A present copies, at the first refresh at or after its
-// own, what its pixmap holds then; as on Xvfb, each copy of a refresh can be seen.
+// own, what its pixmap holds then. The presents for one refresh are copied in the order they
+// were made, as the server keeps a window's presents, and, as on Xvfb, each copy can be seen.
 struct World {
   std::int64_t now = 0;
-  bool reversed = false;  // presents due at one refresh copied last first
   bool clock_withheld = false;
   std::optional<std::uint32_t> lost_report;  // a serial the server never reports
 
@@ -75,7 +75,6 @@ struct World {
     for (Queued& p : presents) {
       if (!p.done && p.msc <= msc()) due.push_back(&p);
     }
-    if (reversed) std::reverse(due.begin(), due.end());
     for (Queued* p : due) {
       copy(*p);
       p->done = true;
@@ -228,11 +227,18 @@ struct Program {
     const auto* frame = tick_draws.shown_at(tick_at((us - FrameQueue::kNoSoonerUs) / kMs));
     return frame != nullptr ? frame->shows : std::string();
   }
-  // Every refresh from `from_ms` through `through_ms` shows what the plain tick would.
+  // From `from_ms` through `through_ms`, every picture that a copy puts on the screen, and
+  // the screen at the end of every refresh, is what the plain tick shows then. A copy that
+  // changes nothing shows no frame.
   void expect_screen_as_ticked(std::int64_t from_ms, std::int64_t through_ms) const {
     int checked = 0;
-    for (const World::Seen& s : world.seen) {
+    const std::vector<World::Seen>& seen = world.seen;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      const World::Seen& s = seen[i];
       if (s.at < from_ms * kMs || s.at > through_ms * kMs) continue;
+      const bool changed = i == 0 || s.elapsed != seen[i - 1].elapsed;
+      const bool refresh_done = i + 1 == seen.size() || seen[i + 1].at != s.at;
+      if (!changed && !refresh_done) continue;
       ++checked;
       EXPECT_EQ(s.elapsed, tick_shows(s.at)) << "at " << s.at / kMs << " ms";
     }
@@ -253,31 +259,20 @@ TEST(FrameQueue, ShowsEachFrameAtTheRefreshAfterItsTick) {
 }
 
 // A restart: the frames to come drawn again for a new run, for the same ticks or after a
-// drop on ticks of another phase; the server may copy two presents for one refresh in
-// either order.
+// drop on ticks of another phase, at moments before, between and just after the refreshes
+// of queued frames.
 TEST(FrameQueue, ARestartReplacesTheQueuedRunWhole) {
-  const struct {
-    const char* name;
-    bool new_phase;
-    bool reversed;
-  } cases[] = {
-      {"same ticks", false, false},
-      {"same ticks, copied the other way", false, true},
-      {"ticks of another phase", true, false},
-      {"ticks of another phase, copied the other way", true, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const std::int64_t restart : {1342, 1417, 1999}) {
+  for (const bool new_phase : {false, true}) {
+    SCOPED_TRACE(new_phase ? "ticks of another phase" : "same ticks");
+    for (const std::int64_t restart : {1342, 1401, 1417, 1999, 2050}) {
       SCOPED_TRACE(restart);
       Program p;
-      p.world.reversed = c.reversed;
       p.draw_ticks(0, 1100);
       p.world.run_until_ms(1000);
       p.draw_ticks(1200, 2100);
       p.world.run_until_ms(restart);
       p.run_from_ms = restart;
-      if (c.new_phase) {
+      if (new_phase) {
         p.drop_after(restart);
         p.draw_ticks(restart + 100, restart + 1100);
       } else {
@@ -311,25 +306,24 @@ TEST(FrameQueue, AfterAStallTheFrameDueShowsWithinARefresh) {
 }
 
 // The check matched a frame: nothing after it shows, the presents already queued for later
-// frames taken back, whichever of two presents for one refresh the server copies first.
+// frames taken back.
 TEST(FrameQueue, AFreezeKeepsTheMatchedFrameOnTheScreen) {
-  const struct { std::int64_t at, frozen; } requests[] = {{1234, 1200}, {1299, 1200}, {1001, 1000}, {1800, 1700}};
-  for (const bool reversed : {false, true}) {
-    for (const auto& r : requests) {
-      SCOPED_TRACE(::testing::Message() << r.at << (reversed ? ", copied the other way" : ""));
-      Program p;
-      p.world.reversed = reversed;
-      p.draw_ticks(0, 1100);
-      p.world.run_until_ms(1000);
-      p.draw_ticks(1200, 2100);
-      p.world.run_until_ms(r.at);
-      p.queue.drop_after(Program::tick_at(r.frozen));
-      p.queue.send();  // as freeze_frames_after does
-      p.tick_draws.drop_after(Program::tick_at(r.frozen));
-      p.world.run_until_ms(3000);
-      p.expect_screen_as_ticked(2, 3000);
-      EXPECT_EQ(p.world.seen.back().elapsed, elapsed_text(r.frozen));
-    }
+  const struct {
+    std::int64_t at, frozen;
+  } requests[] = {{1234, 1200}, {1299, 1200}, {1001, 1000}, {1800, 1700}, {2101, 2000}};
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.at);
+    Program p;
+    p.draw_ticks(0, 1100);
+    p.world.run_until_ms(1000);
+    p.draw_ticks(1200, 2100);
+    p.world.run_until_ms(r.at);
+    p.queue.drop_after(Program::tick_at(r.frozen));
+    p.queue.send();  // as freeze_frames_after does
+    p.tick_draws.drop_after(Program::tick_at(r.frozen));
+    p.world.run_until_ms(3000);
+    p.expect_screen_as_ticked(2, 3000);
+    EXPECT_EQ(p.world.seen.back().elapsed, elapsed_text(r.frozen));
   }
 }
 
