@@ -84,23 +84,5 @@ TEST(PresentBook, ADropLeavesThePresentsAfterItToBeCovered) {
   EXPECT_EQ(server.book.queue().size(), 3u) << "still queued on the server";
 }
 
-TEST(PresentBook, TellsWhetherAnotherPresentComesBetweenTwoRefreshes) {
-  StandIn server;
-  server.present(kWrap);  // at refresh 1000
-  const std::vector<std::uint64_t> planned{1010};
-  const struct {
-    std::uint64_t after, through;
-    bool within;
-  } cases[] = {
-      {999, 1000, true},
-      {1000, 1009, false},
-      {1000, 1010, true},
-      {1010, 1020, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(server.book.queued_within(c.after, c.through, planned), c.within) << c.after << ".." << c.through;
-  }
-}
-
 }  // namespace
 }  // namespace tavrelon::testing

@@ -1,94 +1,45 @@
 #include "platform/x11/x11_frame_queue.h"
 
-#include <FL/Fl.H>
-
 #include <algorithm>
 #include <utility>
 
-#include "platform/backend.h"
 #include "platform/guarded.h"
 
 namespace platform::x11 {
 
 namespace {
 
-// A second of display ticks and one more, so that a wake-up a little late still finds the
-// coming tick queued.
-constexpr int kFramesAhead = 11;
-// Reports later than this after their refresh mean that none are coming.
-constexpr std::int64_t kReportsLateUs = 2'000'000;
-// How long after the first map the link to Present is opened.
-constexpr double kOpenAfterS = 0.25;
-// More pixmaps than this in use at once: the server is not giving them back.
-constexpr std::size_t kMostSlots = 48;
-// A frame goes to the first refresh this long after its tick, so that the server's refresh
-// a moment off the program's reckoning never shows it before the tick.
-constexpr std::int64_t kNoSoonerUs = 2000;
-
 bool later(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) > 0; }
-
-// The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
-std::int64_t time_of_tick(std::uint32_t tick) {
-  const std::uint32_t now = GetTickCount();
-  return monotonic_microseconds() + static_cast<std::int64_t>(ticks_after(tick, now)) * 1000;
-}
 
 }  // namespace
 
-FrameQueue::FrameQueue(std::vector<PictureBoxWidget*> boxes) : boxes_(std::move(boxes)), book_(kMostSlots) {
-  if (boxes_.empty()) {
-    off_ = true;
-    return;
-  }
-  area_ = {boxes_.front()->x(), boxes_.front()->y(), boxes_.front()->x(), boxes_.front()->y()};
-  for (const PictureBoxWidget* box : boxes_) {
-    area_.left = std::min(area_.left, box->x());
-    area_.top = std::min(area_.top, box->y());
-    area_.right = std::max(area_.right, box->x() + box->w());
-    area_.bottom = std::max(area_.bottom, box->y() + box->h());
-  }
-  Fl::add_check(&FrameQueue::send_check, this);
+FrameQueue::FrameQueue(FrameCanvas& canvas) : canvas_(canvas), area_(canvas.area()), book_(kMostSlots) {
+  if (canvas_.boxes() == 0) off_ = true;
 }
 
 FrameQueue::~FrameQueue() {
-  Fl::remove_timeout(&FrameQueue::open_link, this);
-  if (!boxes_.empty()) Fl::remove_check(&FrameQueue::send_check, this);
-  for (PictureBoxWidget* box : boxes_) box->draw_into(nullptr);
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) canvas_.draw_into(i, nullptr);
 }
 
-void FrameQueue::set_mapped(::Window window, bool mapped) {
+void FrameQueue::set_mapped(bool mapped) {
   const bool again = mapped_ == mapped;
   mapped_ = mapped;
-  window_ = window;
   if (off_ || !mapped || again) return;
-  if (!link_) {
-    // Once the window is up: the second connection's round trips would hold back its map.
-    Fl::remove_timeout(&FrameQueue::open_link, this);
-    Fl::add_timeout(kOpenAfterS, &FrameQueue::open_link, this);
-    return;
-  }
+  if (!link_) return canvas_.link_wanted();
   learn_clock();
 }
 
-void FrameQueue::open_link(void* queue) {
-  auto* const self = static_cast<FrameQueue*>(queue);
-  if (self->off_ || !self->mapped_ || self->link_) return;
-  std::vector<Rect> update;
-  for (const PictureBoxWidget* box : self->boxes_) {
-    const int left = box->x() - self->area_.left;
-    const int top = box->y() - self->area_.top;
-    update.push_back({left, top, left + box->w(), top + box->h()});
-  }
-  std::string why;
-  self->link_ = PresentLink::open(fl_display, self->window_, update, why);
-  if (!self->link_) return self->turn_off(why);
-  self->learn_clock();
+void FrameQueue::open(std::unique_ptr<PresentPort> link, const std::string& why) {
+  if (!wants_link()) return;
+  if (!link) return turn_off(why);
+  link_ = std::move(link);
+  learn_clock();
 }
 
 void FrameQueue::learn_clock() {
   // Mapped anew, the window may be counted by another refresh.
   link_->learn_clock();
-  learning_since_us_ = monotonic_microseconds();
+  learning_since_us_ = link_->now_us();
 }
 
 int FrameQueue::frames_ahead() const { return !off_ && mapped_ && link_ && link_->clock_known() ? kFramesAhead : 0; }
@@ -97,12 +48,12 @@ void FrameQueue::begin(std::uint32_t tick) {
   if (open_) end();
   // A box's new frame starts as its frame before this tick.
   Frame* const frame = frames_.put(tick, {shown_at(tick - 1), false});
-  for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->draw_into(&frame->boxes[i]);
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) canvas_.draw_into(i, &frame->boxes[i]);
   open_ = tick;
 }
 
 void FrameQueue::end() {
-  for (PictureBoxWidget* box : boxes_) box->draw_into(nullptr);
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) canvas_.draw_into(i, nullptr);
   open_.reset();
 }
 
@@ -113,32 +64,35 @@ void FrameQueue::drop_after(std::uint32_t tick) {
 }
 
 void FrameQueue::drawn_at_once() {
-  if (!open_) frames_.take_through(GetTickCount());
+  if (!open_) frames_.take_through(canvas_.tick_now());
 }
 
 void FrameQueue::show_due() {
-  const std::uint32_t now = GetTickCount();
-  const Frames::Frame* const due = frames_.shown_at(now);
+  const Frames::Frame* const due = frames_.shown_at(canvas_.tick_now());
   if (due == nullptr || (shown_in_boxes_ && !later(due->tick, *shown_in_boxes_))) return;
-  for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->show_picture(due->shows.boxes[i]);
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) canvas_.show(i, due->shows.boxes[i]);
   shown_in_boxes_ = due->tick;
 }
 
-void FrameQueue::send_check(void* queue) { static_cast<FrameQueue*>(queue)->send(); }
+bool FrameQueue::reports_lost(std::int64_t now) {
+  if (mapped_ && !link_->clock_known() && now - learning_since_us_ > kReportsLateUs) {
+    turn_off("no report of the screen's refreshes");
+    return true;
+  }
+  if (!link_->clock_known()) return false;
+  for (const PresentBook::Queued& q : book_.queue()) {
+    if (now - link_->time_of(q.msc) > kReportsLateUs) {
+      turn_off("frames shown but never reported");
+      return true;
+    }
+  }
+  return false;
+}
 
 void FrameQueue::send() {
   if (off_ || !link_ || open_) return;
   if (!book_.queue().empty() || !link_->clock_known()) read_reports();
-  if (off_) return;
-  const std::int64_t now = monotonic_microseconds();
-  if (mapped_ && !link_->clock_known() && now - learning_since_us_ > kReportsLateUs) {
-    return turn_off("no report of the screen's refreshes");
-  }
-  if (link_->clock_known()) {
-    for (const PresentBook::Queued& q : book_.queue()) {
-      if (now - link_->time_of(q.msc) > kReportsLateUs) return turn_off("frames shown but never reported");
-    }
-  }
+  if (off_ || reports_lost(link_->now_us())) return;
   const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
   if (!unsent && !book_.any_stale()) return;
   if (!link_->clock_known()) {
@@ -150,51 +104,33 @@ void FrameQueue::send() {
 
   std::vector<Present> presents;
   if (!cover_stale(presents)) return;
-  std::vector<std::uint64_t> cover_mscs;
-  for (const Present& p : presents) cover_mscs.push_back(p.msc);
-  // A frame copies only what changed since the frame before it, so every frame after one
-  // drawn again goes again too.
-  const auto first_unsent =
-      std::find_if(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
-  std::for_each(first_unsent, frames_.end(), [](Frames::Frame& f) { f.shows.sent = false; });
+  // Of the frames whose ticks have come, only the latest can still be seen; the others would
+  // flash by at the next refresh.
+  frames_.drop_superseded(canvas_.tick_now());
   std::uint64_t frame_msc = 0;
-  const std::vector<Picture>* before = nullptr;  // the frame presented just before, if in this batch
-  for (auto f = first_unsent; f != frames_.end(); ++f) {
-    const std::optional<std::size_t> slot = take_slot(f->tick);
+  for (Frames::Frame& f : frames_) {
+    if (f.shows.sent) continue;
+    const std::optional<std::size_t> slot = take_slot(f.tick);
     if (!slot) return;
-    compose(pool_[*slot], f->shows.boxes);
+    compose(pool_[*slot], f.shows.boxes);
     // In tick order, each no sooner than the one before.
-    const std::uint64_t msc = std::max(frame_msc, msc_for(f->tick));
-    // Only where it has a refresh of its own and follows the frame before it on the window
-    // with nothing else queued in between: a present with an update region replaces none
-    // queued earlier for its refresh, which would show through where it copies nothing.
-    std::optional<std::vector<Rect>> changed;
-    if (before != nullptr && msc > frame_msc && !book_.queued_within(frame_msc, msc, cover_mscs)) {
-      changed = changed_since(*before, f->shows.boxes);
-    }
-    frame_msc = msc;
-    presents.push_back({*slot, f->tick, frame_msc, std::move(changed)});
-    f->shows.sent = true;
-    before = &f->shows.boxes;
+    frame_msc = std::max(frame_msc, msc_for(f.tick));
+    presents.push_back({*slot, f.tick, frame_msc});
+    f.shows.sent = true;
   }
   std::uint64_t last = 0;
   for (const Present& p : presents) {
-    queue(p.slot, p.tick, p.msc, p.changed ? &*p.changed : nullptr);
+    queue(p);
     last = std::max(last, p.msc);
   }
   link_->flush();
-  if (last != 0) {
-    // A refresh later, to be sure that the last frame is on the window.
-    const std::int64_t until = link_->time_of(last + 1);
-    for (PictureBoxWidget* box : boxes_) box->set_window_differs_until(until);
-  }
-  // Of the frames due, only the last is still wanted, for a repaint.
-  frames_.drop_superseded(GetTickCount());
+  // A refresh later, to be sure that the last frame is on the window.
+  if (last != 0) canvas_.presented_until(link_->time_of(last + 1));
 }
 
 // Each present queued for a frame since dropped is followed, at its refresh, by one of the
-// whole picture that the screen is to show then, unless a frame drawn again for its tick
-// goes there.
+// picture that the screen is to show then, unless a frame drawn again for its tick goes
+// there.
 bool FrameQueue::cover_stale(std::vector<Present>& presents) {
   for (const PresentBook::Queued& q : book_.take_stale()) {
     const Frame* const again = frames_.find(q.tick);
@@ -202,7 +138,7 @@ bool FrameQueue::cover_stale(std::vector<Present>& presents) {
     const std::optional<std::size_t> slot = take_slot(q.tick);
     if (!slot) return false;
     compose(pool_[*slot], shown_at(q.tick));
-    presents.push_back({*slot, q.tick, q.msc, std::nullopt});
+    presents.push_back({*slot, q.tick, q.msc});
   }
   return true;
 }
@@ -228,51 +164,38 @@ std::optional<std::size_t> FrameQueue::take_slot(std::uint32_t tick) {
     turn_off("the X server kept every frame's pixmap");
     return std::nullopt;
   }
-  if (*slot == pool_.size()) {
-    Slot made;
-    made.pixmap.reset(create_pixmap(area_.right - area_.left, area_.bottom - area_.top));
-    made.holds.resize(boxes_.size());
-    pool_.push_back(std::move(made));
-  }
+  if (*slot == pool_.size())
+    pool_.push_back({canvas_.new_pixmap(), std::vector<std::optional<Picture>>(canvas_.boxes())});
   return slot;
 }
 
 void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    PictureBoxWidget* const box = boxes_[i];
-    box->compose(slot.holds[i], boxes[i], slot.pixmap.get(), box->x() - area_.left, box->y() - area_.top);
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) {
+    if (slot.holds[i] && *slot.holds[i] == boxes[i]) continue;
+    canvas_.render(i, slot.holds[i], boxes[i], *slot.pixmap);
     slot.holds[i] = boxes[i];
   }
 }
 
-std::vector<Rect> FrameQueue::changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after) {
-  std::vector<Rect> changed;
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    PictureBoxWidget* const box = boxes_[i];
-    const ColumnSpan columns = box->columns_changed(before[i], after[i]);
-    if (columns.left >= columns.right) continue;
-    const int left = box->x() - area_.left;
-    const int top = box->y() - area_.top;
-    changed.push_back({left + columns.left, top, left + columns.right, top + box->h()});
-  }
-  return changed;
+void FrameQueue::queue(const Present& p) {
+  const std::uint32_t serial = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc);
+  book_.queued(serial, p.slot, p.tick, p.msc);
 }
 
-void FrameQueue::queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed) {
-  const std::uint32_t serial = link_->present(pool_[slot].pixmap.get(), area_.left, area_.top, msc, changed);
-  book_.queued(serial, slot, tick, msc);
+std::int64_t FrameQueue::time_of_tick(std::uint32_t tick) const {
+  return link_->now_us() + static_cast<std::int64_t>(ticks_after(tick, canvas_.tick_now())) * 1000;
 }
 
 std::uint64_t FrameQueue::msc_for(std::uint32_t tick) const {
   return book_.msc_for(tick, link_->msc_at(time_of_tick(tick) + kNoSoonerUs));
 }
 
-std::vector<PictureBoxWidget::Picture> FrameQueue::shown_at(std::uint32_t tick) const {
+std::vector<Picture> FrameQueue::shown_at(std::uint32_t tick) const {
   // A frame still kept is as new as the boxes' own pictures, or newer.
   const Frames::Frame* const frame = frames_.shown_at(tick);
   std::vector<Picture> pictures;
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    pictures.push_back(frame != nullptr ? frame->shows.boxes[i] : boxes_[i]->picture());
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) {
+    pictures.push_back(frame != nullptr ? frame->shows.boxes[i] : canvas_.picture(i));
   }
   return pictures;
 }

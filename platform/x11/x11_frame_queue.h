@@ -5,8 +5,9 @@
 // refresh after that tick, so that the program can draw a second of frames at once and
 // sleep. A frame drawn again, or frames dropped, take back what is queued by a present of
 // the whole boxes for the same refresh, which the server copies after the earlier one.
-
-#include <FL/x.H>
+//
+// The queue owns the frames and their pixmaps; it reaches the boxes and the server only
+// through the canvas and the port, so that its rules run without an X server.
 
 #include <cstdint>
 #include <memory>
@@ -15,22 +16,36 @@
 #include <vector>
 
 #include "platform/frame_timeline.h"
-#include "platform/owned.h"
-#include "platform/x11/x11_picture_box.h"
-#include "platform/x11/x11_present.h"
+#include "platform/x11/x11_frame_canvas.h"
+#include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_present_book.h"
+#include "platform/x11/x11_present_port.h"
 
 namespace platform::x11 {
 
 class FrameQueue {
  public:
-  explicit FrameQueue(std::vector<PictureBoxWidget*> boxes);
+  // A second of display ticks and one more, so that a wake-up a little late still finds the
+  // coming tick queued.
+  static constexpr int kFramesAhead = 11;
+  // Reports later than this after their refresh mean that none are coming.
+  static constexpr std::int64_t kReportsLateUs = 2'000'000;
+  // More pixmaps than this in use at once: the server is not giving them back.
+  static constexpr std::size_t kMostSlots = 48;
+  // A frame goes to the first refresh this long after its tick, so that the server's refresh
+  // a moment off the program's reckoning never shows it before the tick.
+  static constexpr std::int64_t kNoSoonerUs = 2000;
+
+  explicit FrameQueue(FrameCanvas& canvas);
   ~FrameQueue();
   FrameQueue(const FrameQueue&) = delete;
   FrameQueue& operator=(const FrameQueue&) = delete;
 
   // The window was mapped or unmapped; frames are taken only while it is mapped.
-  void set_mapped(::Window window, bool mapped);
+  void set_mapped(bool mapped);
+  // The link asked for with FrameCanvas::link_wanted; null where there is none, with why.
+  void open(std::unique_ptr<PresentPort> link, const std::string& why);
+  bool wants_link() const { return !off_ && mapped_ && !link_; }
   int frames_ahead() const;
   void begin(std::uint32_t tick);
   void end();
@@ -46,7 +61,6 @@ class FrameQueue {
   void show_due();
 
  private:
-  using Picture = PictureBoxWidget::Picture;
   // A tick's frame: each box's picture.
   struct Frame {
     std::vector<Picture> boxes;
@@ -55,42 +69,39 @@ class FrameQueue {
   using Frames = FrameTimeline<Frame>;
   // A pixmap of the pool, with what it holds of each box.
   struct Slot {
-    Owned<Fl_Offscreen, free_pixmap> pixmap;
+    std::unique_ptr<FramePixmap> pixmap;
     std::vector<std::optional<Picture>> holds;
   };
-  // A present to make, of a pixmap of the pool; of only the rectangles changed where given.
+  // A present to make, of a pixmap of the pool.
   struct Present {
     std::size_t slot;
     std::uint32_t tick;
     std::uint64_t msc;
-    std::optional<std::vector<Rect>> changed;
   };
 
-  static void open_link(void* queue);
   void learn_clock();
-  static void send_check(void* queue);
+  // Whether the link has stopped reporting, turned off if so.
+  bool reports_lost(std::int64_t now);
   bool cover_stale(std::vector<Present>& presents);
-  // The pool's pixmap for a present for `tick` (present_book.h), made where new.
+  // The pool's pixmap for a present for `tick` (x11_present_book.h), made where new.
   std::optional<std::size_t> take_slot(std::uint32_t tick);
   void read_reports();
   void turn_off(const std::string& why);
   void compose(Slot& slot, const std::vector<Picture>& boxes);
-  // Where the frame after differs from the one before, in the pixmaps' coordinates.
-  std::vector<Rect> changed_since(const std::vector<Picture>& before, const std::vector<Picture>& after);
-  // Presents a pixmap already counted as held for this present; of only the rectangles
-  // changed where given.
-  void queue(std::size_t slot, std::uint32_t tick, std::uint64_t msc, const std::vector<Rect>* changed);
+  // Presents a pixmap already counted as held for this present.
+  void queue(const Present& present);
+  // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
+  std::int64_t time_of_tick(std::uint32_t tick) const;
   // The refresh for a tick: where a present for it is queued already, else from the clock.
   std::uint64_t msc_for(std::uint32_t tick) const;
   // Each box's picture as the screen shows it at `tick`.
   std::vector<Picture> shown_at(std::uint32_t tick) const;
 
-  std::vector<PictureBoxWidget*> boxes_;
+  FrameCanvas& canvas_;
   Rect area_;  // the boxes' bounding rectangle in the window
-  std::unique_ptr<PresentLink> link_;
+  std::unique_ptr<PresentPort> link_;
   bool off_ = false;  // for good
   bool mapped_ = false;
-  ::Window window_ = 0;
   std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
   Frames frames_;                       // the one due now and those to come
   std::vector<Slot> pool_;              // by the book's slots

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the X11 backend's parts share: the display, and the windows and drawing contexts
-// behind the handles that the program passes to the system calls.
+// What the X11 backend's parts share: the display, and the windows behind the handles that
+// the program passes to the system calls.
 
 #include <X11/Xlib.h>
 
@@ -12,7 +12,6 @@
 namespace platform::x11 {
 
 class X11Window;
-class PictureBoxWidget;
 
 // The X display, opened on first use.
 Display* display();
@@ -20,7 +19,6 @@ Display* display();
 int magnification();
 
 X11Window* window_of(Hwnd hwnd);
-PictureBoxWidget* picture_box_of(Hdc hdc);
 
 // The button of the last press on one of the program's windows (1 left, 2 middle, 3 right).
 int last_pressed_button();

@@ -85,10 +85,8 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
   }
   const xcb_void_cookie_t made =
       xcb_xfixes_create_region_checked(c, link->region_, static_cast<std::uint32_t>(rects.size()), rects.data());
-  // Made on this connection, whose check below has the server take them before the
-  // toolkit's connection uses them.
-  link->changed_region_ = xcb_generate_id(c);
-  xcb_xfixes_create_region(c, link->changed_region_, 0, nullptr);
+  // Made on this connection, whose check below has the server take it before the toolkit's
+  // connection uses it.
   link->event_id_ = xcb_generate_id(c);
   const xcb_void_cookie_t selected =
       xcb_present_select_input_checked(c, link->event_id_, link->window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
@@ -130,20 +128,11 @@ std::int64_t PresentLink::time_of(std::uint64_t msc) const {
   return ust_ + static_cast<std::int64_t>(std::llround(refreshes * interval_us_));
 }
 
-std::uint32_t PresentLink::present(Pixmap pixmap, int x, int y, std::uint64_t msc, const std::vector<Rect>* changed) {
+std::uint32_t PresentLink::present(unsigned long pixmap, int x, int y, std::uint64_t msc) {
   const std::uint32_t serial = next_serial_++;
-  std::uint32_t update = region_;
-  if (changed != nullptr) {
-    // The server takes a copy of the region with the request, so one region serves them all.
-    rects_.clear();
-    for (const Rect& r : *changed) {
-      rects_.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
-                        static_cast<std::uint16_t>(r.right - r.left), static_cast<std::uint16_t>(r.bottom - r.top)});
-    }
-    xcb_xfixes_set_region(requests_, changed_region_, static_cast<std::uint32_t>(rects_.size()), rects_.data());
-    update = changed_region_;
-  }
-  xcb_present_pixmap(requests_, window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, update,
+  // Always the whole region: a present that copies less is right only over the frame before
+  // it, which a frame drawn again or dropped takes away from under it.
+  xcb_present_pixmap(requests_, window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, region_,
                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), XCB_NONE, XCB_NONE, XCB_NONE,
                      XCB_PRESENT_OPTION_COPY, msc, 0, 0, 0, nullptr);
   return serial;

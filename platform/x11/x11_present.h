@@ -22,17 +22,16 @@
 
 #include "platform/owned.h"
 #include "platform/types.h"
+#include "platform/x11/x11_present_port.h"
 
 namespace platform::x11 {
 
 // The clock of the server's reports (UST), in microseconds.
 std::int64_t monotonic_microseconds();
 
-// Serials of presents shown or skipped. Copied, never flipped: the server is then done
-// with the pixmap too, so no IdleNotify is asked for, one report a frame fewer.
-using PresentReports = std::vector<std::uint32_t>;
-
-class PresentLink {
+// Presents are copied, never flipped: the server is then done with the pixmap too once it
+// reports a present, so no IdleNotify is asked for, one report a frame fewer.
+class PresentLink final : public PresentPort {
  public:
   // On the server of `display`, for `window`; the update region's rectangles are in the
   // coordinates of the pixmaps presented. Null where the server lacks Present 1.0 or XFixes
@@ -45,28 +44,23 @@ class PresentLink {
     Key() = default;
   };
   explicit PresentLink(Key) {}
-  ~PresentLink();
+  ~PresentLink() override;
   PresentLink(const PresentLink&) = delete;
   PresentLink& operator=(const PresentLink&) = delete;
 
-  // Asks for the counter as it stands and at the next refresh, which gives its rate.
-  void learn_clock();
-  bool clock_known() const { return interval_us_ > 0; }
-  // The first refresh at or after the monotonic time (microseconds).
-  std::uint64_t msc_at(std::int64_t monotonic_us) const;
-  // When the refresh `msc` comes, in monotonic microseconds.
-  std::int64_t time_of(std::uint64_t msc) const;
+  std::int64_t now_us() const override { return monotonic_microseconds(); }
+  // Asks for the counter at the next refresh and a baseline later, which gives its rate.
+  void learn_clock() override;
+  bool clock_known() const override { return interval_us_ > 0; }
+  std::uint64_t msc_at(std::int64_t monotonic_us) const override;
+  std::int64_t time_of(std::uint64_t msc) const override;
 
-  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`;
-  // of only the rectangles `changed` where given (the rest the same as the frame before).
-  // Returns its serial.
-  std::uint32_t present(Pixmap pixmap, int x, int y, std::uint64_t msc, const std::vector<Rect>* changed = nullptr);
-  void flush();
+  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) override;
+  void flush() override;
 
-  // What the server has reported since the last call. Empty when the link has failed, with
-  // the reason in failure(). The server's refusals of frames go to the toolkit's handler.
-  PresentReports read();
-  const std::string& failure() const { return failure_; }
+  // The server's refusals of frames go to the toolkit's handler.
+  PresentReports read() override;
+  const std::string& failure() const override { return failure_; }
 
  private:
   void fail(std::string why);
@@ -78,8 +72,6 @@ class PresentLink {
   std::uint32_t window_ = 0;
   std::uint32_t event_id_ = 0;
   std::uint32_t region_ = 0;
-  std::uint32_t changed_region_ = 0;  // set anew for each present that copies less
-  std::vector<xcb_rectangle_t> rects_;
   std::uint32_t next_serial_ = 1;
   std::string failure_;
   // The latest pair, and the earlier one the rate is measured from.

@@ -40,13 +40,6 @@ std::uint64_t PresentBook::msc_for(std::uint32_t tick, std::uint64_t from_clock)
   return msc;
 }
 
-bool PresentBook::queued_within(std::uint64_t after, std::uint64_t through,
-                                std::span<const std::uint64_t> planned) const {
-  const auto within = [&](std::uint64_t msc) { return after < msc && msc <= through; };
-  return std::any_of(queued_.begin(), queued_.end(), [&](const Queued& q) { return within(q.msc); }) ||
-         std::any_of(planned.begin(), planned.end(), within);
-}
-
 void PresentBook::queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc) {
   queued_.push_back({serial, slot, tick, msc});
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace platform::x11 {
@@ -37,8 +36,6 @@ class PresentBook {
   // The refresh for a present for `tick`: that of a present still queued for the tick, which
   // it then replaces; else `from_clock`, but never before a present of an earlier tick.
   std::uint64_t msc_for(std::uint32_t tick, std::uint64_t from_clock) const;
-  // Whether a queued present, or one of `planned`, comes at a refresh in (after, through].
-  bool queued_within(std::uint64_t after, std::uint64_t through, std::span<const std::uint64_t> planned) const;
 
   // A present made, holding the pixmap that take_slot gave it.
   void queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc);

@@ -66,7 +66,7 @@ X11Window::X11Window(WindowState& state)
 
   std::vector<PictureBoxWidget*> boxes;
   for (const auto& [control, box] : boxes_) boxes.push_back(box.get());
-  frames_ = std::make_unique<FrameQueue>(std::move(boxes));
+  frames_ = std::make_unique<WindowFrames>(std::move(boxes));
 
   // Centred on the primary screen at the first showing.
   int sx = 0;
@@ -185,8 +185,8 @@ void X11Window::back_color_changed(int control) {
   const std::optional<Color>& back = state_.controls[control].back;
   if (!back) return;
   if (const auto box = boxes_.find(control); box != boxes_.end()) {
-    frames_->drawn_at_once();
-    box->second->clear(*back);
+    frames_->queue().drawn_at_once();
+    box->second->context().clear(*back);
   }
   if (const auto input = text_boxes_.find(control); input != text_boxes_.end()) input->second->set_back(*back);
 }
@@ -198,22 +198,22 @@ Hdc X11Window::hdc(int control) {
 
 void X11Window::timer_changed(int control) { timers_.update(control); }
 
-void X11Window::begin_frame(std::uint32_t tick) { frames_->begin(tick); }
+void X11Window::begin_frame(std::uint32_t tick) { frames_->queue().begin(tick); }
 
-void X11Window::end_frame() { frames_->end(); }
+void X11Window::end_frame() { frames_->queue().end(); }
 
-void X11Window::drop_frames_after(std::uint32_t tick) { frames_->drop_after(tick); }
+void X11Window::drop_frames_after(std::uint32_t tick) { frames_->queue().drop_after(tick); }
 
 void X11Window::freeze_frames_after(std::uint32_t tick) {
-  frames_->drop_after(tick);
-  frames_->send();
+  frames_->queue().drop_after(tick);
+  frames_->queue().send();
 }
 
 void X11Window::map_state_changed(bool mapped) {
   if (mapped_) frames_->set_mapped(xid_, mapped);
 }
 
-void X11Window::bring_boxes_up_to_date() { frames_->show_due(); }
+void X11Window::bring_boxes_up_to_date() { frames_->queue().show_due(); }
 
 void X11Window::set_topmost() {
   topmost_ = true;

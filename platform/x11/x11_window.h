@@ -14,10 +14,10 @@
 #include "platform/form_rules.h"
 #include "platform/window_state.h"
 #include "platform/winlike/winlike_region_shape.h"
-#include "platform/x11/x11_frame_queue.h"
 #include "platform/x11/x11_picture_box.h"
 #include "platform/x11/x11_text_box.h"
 #include "platform/x11/x11_timers.h"
+#include "platform/x11/x11_window_frames.h"
 
 namespace platform::x11 {
 
@@ -43,7 +43,7 @@ class X11Window final : public NativeWindow {
   Hdc hdc(int control) override;
   void timer_changed(int control) override;
   // Frames at their own times where the X server has the Present extension; else none.
-  int frames_ahead() const override { return frames_ ? frames_->frames_ahead() : 0; }
+  int frames_ahead() const override { return frames_ ? frames_->queue().frames_ahead() : 0; }
   void begin_frame(std::uint32_t tick) override;
   void end_frame() override;
   void drop_frames_after(std::uint32_t tick) override;
@@ -79,7 +79,7 @@ class X11Window final : public NativeWindow {
   std::map<int, std::unique_ptr<TextBoxWidget>> text_boxes_;
   std::map<int, std::string> tooltips_;  // windowless controls, as FLTK draws them; it keeps the pointers
   std::map<int, Rect> drawn_images_;     // where each image was last shown
-  std::unique_ptr<FrameQueue> frames_;
+  std::unique_ptr<WindowFrames> frames_;
   Timers timers_;
   unsigned long xid_ = 0;
   bool mapped_ = false;

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the frame queue asks of the X Present extension (PresentLink over xcb, a stand-in in the
+// tests): the screen's counter of refreshes (MSC) and its clock, a present of a pixmap at a
+// refresh, and the serials of the presents that the server has shown since it last looked.
+// A present is taken back by another for the same refresh, which the server copies after it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+// Serials of presents shown or skipped.
+using PresentReports = std::vector<std::uint32_t>;
+
+class PresentPort {
+ public:
+  virtual ~PresentPort() = default;
+
+  // The clock of the server's reports (CLOCK_MONOTONIC), in microseconds.
+  virtual std::int64_t now_us() const = 0;
+  // Asks for the counter anew; until it is known again nothing can be timed.
+  virtual void learn_clock() = 0;
+  virtual bool clock_known() const = 0;
+  // The first refresh at or after the monotonic time (microseconds).
+  virtual std::uint64_t msc_at(std::int64_t monotonic_us) const = 0;
+  // When the refresh `msc` comes, in monotonic microseconds.
+  virtual std::int64_t time_of(std::uint64_t msc) const = 0;
+
+  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`.
+  // Returns its serial.
+  virtual std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) = 0;
+  virtual void flush() = 0;
+
+  // What the server has reported since the last call; empty once the link has failed, with
+  // the reason in failure().
+  virtual PresentReports read() = 0;
+  virtual const std::string& failure() const = 0;
+};
+
+}  // namespace platform::x11

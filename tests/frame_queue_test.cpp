@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/frame_timeline.h"
+#include "platform/x11/x11_frame_queue.h"
+
+namespace tavrelon::testing {
+namespace {
+
+using platform::FrameTimeline;
+using platform::Rect;
+using platform::x11::FrameCanvas;
+using platform::x11::FramePixmap;
+using platform::x11::FrameQueue;
+using platform::x11::Picture;
+using platform::x11::PresentPort;
+using platform::x11::PresentReports;
+
+constexpr std::uint32_t kStart = 4294967200u;  // 96 ms before the tick counter wraps
+constexpr std::int64_t kBaseUs = 5'000'000'000;
+constexpr std::int64_t kRefreshUs = 16'000;
+constexpr int kColumns = 12;  // a box's size
+constexpr int kRows = 10;
+constexpr std::int64_t kMs = 1000;
+
+Picture picture_of(const std::string& text) { return {{0, 0, 0}, {{text, {0, 0, kColumns, kRows}}}}; }
+std::string text_of(const Picture& p) { return p.strokes.empty() ? std::string() : p.strokes.front().text; }
+
+// The screen, the server and the window of the frame queue in one: time in microseconds from
+// the start, a refresh every 16 ms. A present copies, at the first refresh at or after its
+// own, what its pixmap holds then. The presents for one refresh are copied in the order they
+// were made, as the server keeps a window's presents, and, as on Xvfb, each copy can be seen.
+struct World {
+  std::int64_t now = 0;
+  bool clock_withheld = false;
+  std::optional<std::uint32_t> lost_report;  // a serial the server never reports
+
+  struct Queued {
+    std::uint32_t serial;
+    unsigned long pixmap;
+    std::uint64_t msc;
+    bool done = false;
+  };
+  std::vector<Queued> presents;
+  std::uint32_t next_serial = 1;
+  std::vector<std::uint32_t> unreported;
+  std::map<unsigned long, std::vector<std::optional<Picture>>> pixmaps;
+  unsigned long next_pixmap = 100;
+  std::vector<std::string> screen = std::vector<std::string>(2);
+  struct Seen {
+    std::int64_t at;
+    std::string elapsed;
+  };
+  std::vector<Seen> seen;  // box 0 at each refresh, after each copy
+
+  std::uint32_t tick() const { return kStart + static_cast<std::uint32_t>(now / kMs); }
+  std::uint64_t msc() const { return static_cast<std::uint64_t>(now / kRefreshUs); }
+
+  void copy(const Queued& p) {
+    const std::vector<std::optional<Picture>>& holds = pixmaps.at(p.pixmap);
+    for (std::size_t box = 0; box < screen.size(); ++box) screen[box] = holds[box] ? text_of(*holds[box]) : "";
+  }
+
+  void refresh() {
+    std::vector<Queued*> due;
+    for (Queued& p : presents) {
+      if (!p.done && p.msc <= msc()) due.push_back(&p);
+    }
+    for (Queued* p : due) {
+      copy(*p);
+      p->done = true;
+      if (p->serial != lost_report) unreported.push_back(p->serial);
+      look();
+    }
+    if (due.empty()) look();
+  }
+  void look() { seen.push_back({now, screen[0]}); }
+
+  // Time goes on to `until` (ms from the start), the server refreshing the screen on the way.
+  void run_until_ms(std::int64_t until) {
+    const std::int64_t target = until * kMs;
+    for (std::int64_t next = (now / kRefreshUs + 1) * kRefreshUs; next <= target; next += kRefreshUs) {
+      now = next;
+      refresh();
+    }
+    now = target;
+  }
+};
+
+class StandInServer final : public PresentPort {
+ public:
+  explicit StandInServer(World& world) : world_(world) {}
+  std::int64_t now_us() const override { return kBaseUs + world_.now; }
+  void learn_clock() override {}
+  bool clock_known() const override { return !world_.clock_withheld; }
+  std::uint64_t msc_at(std::int64_t us) const override {
+    const std::int64_t from_start = us - kBaseUs;
+    return from_start <= 0 ? 0 : static_cast<std::uint64_t>((from_start + kRefreshUs - 1) / kRefreshUs);
+  }
+  std::int64_t time_of(std::uint64_t msc) const override {
+    return kBaseUs + static_cast<std::int64_t>(msc) * kRefreshUs;
+  }
+  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) override {
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    const std::uint32_t serial = world_.next_serial++;
+    world_.presents.push_back({serial, pixmap, msc});
+    return serial;
+  }
+  void flush() override {}
+  PresentReports read() override { return std::exchange(world_.unreported, {}); }
+  const std::string& failure() const override { return failure_; }
+
+ private:
+  World& world_;
+  std::string failure_;
+};
+
+class StandInPixmap final : public FramePixmap {
+ public:
+  StandInPixmap(World& world, unsigned long id) : world_(world), id_(id) {}
+  ~StandInPixmap() override { world_.pixmaps.erase(id_); }
+  unsigned long id() const override { return id_; }
+
+ private:
+  World& world_;
+  unsigned long id_;
+};
+
+// Two boxes one above the other: the elapsed read-out and the clock.
+class StandInWindow final : public FrameCanvas {
+ public:
+  explicit StandInWindow(World& world) : world_(world) {}
+
+  std::size_t boxes() const override { return 2; }
+  Rect area() const override { return {0, 0, kColumns, 2 * kRows}; }
+  const Picture& picture(std::size_t box) const override { return own_[box]; }
+  void draw_into(std::size_t box, Picture* frame) override { drawing_[box] = frame != nullptr ? frame : &own_[box]; }
+  std::unique_ptr<FramePixmap> new_pixmap() override {
+    const unsigned long id = world_.next_pixmap++;
+    world_.pixmaps[id].resize(2);
+    return std::make_unique<StandInPixmap>(world_, id);
+  }
+  void render(std::size_t box, const std::optional<Picture>& had, const Picture& want,
+              const FramePixmap& pixmap) override {
+    std::optional<Picture>& holds = world_.pixmaps.at(pixmap.id())[box];
+    // What is drawn over only where it differs must be what the pixmap holds.
+    if (had) {
+      EXPECT_EQ(had, holds) << "pixmap " << pixmap.id() << " box " << box;
+    }
+    holds = want;
+  }
+  void show(std::size_t box, const Picture& picture) override { shown_[box] = picture; }
+  void presented_until(std::int64_t) override {}
+  std::uint32_t tick_now() const override { return world_.tick(); }
+  void link_wanted() override { link_wanted_ = true; }
+
+  // The program's clearing and drawing on a box, wherever they go now.
+  void draw(std::size_t box, const std::string& text) { *drawing_[box] = picture_of(text); }
+  bool drawing_own() const { return drawing_[0] == &own_[0] && drawing_[1] == &own_[1]; }
+  std::string shown_in_box(std::size_t box) const { return text_of(shown_[box]); }
+  bool link_wanted_ = false;
+
+ private:
+  World& world_;
+  Picture own_[2];
+  Picture* drawing_[2] = {&own_[0], &own_[1]};
+  Picture shown_[2];
+};
+
+std::string elapsed_text(std::int64_t ms) {
+  const std::int64_t tenths = ms / 100;
+  char text[48];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%lld", static_cast<long long>(tenths / 36000),
+                static_cast<long long>(tenths / 600 % 60), static_cast<long long>(tenths / 10 % 60),
+                static_cast<long long>(tenths % 10));
+  return text;
+}
+
+// The program over the queue: frames drawn ahead for the ticks of a run, and the same frames
+// kept by the plain rule that the 100 ms tick follows, which the screen is to show.
+struct Program {
+  World world;
+  StandInWindow window{world};
+  FrameQueue queue{window};
+  FrameTimeline<std::string> tick_draws;  // what the plain tick shows from each tick on
+  std::int64_t run_from_ms = 0;
+
+  Program() {
+    queue.set_mapped(true);
+    EXPECT_TRUE(window.link_wanted_);
+    queue.open(std::make_unique<StandInServer>(world), "");
+  }
+
+  static std::uint32_t tick_at(std::int64_t ms) { return kStart + static_cast<std::uint32_t>(ms); }
+
+  void draw(std::int64_t ms) {
+    const std::string elapsed = elapsed_text(ms - run_from_ms);
+    queue.begin(tick_at(ms));
+    window.draw(0, elapsed);
+    window.draw(1, "12:00:0" + std::to_string(ms / 1000 % 10));
+    queue.end();
+    tick_draws.put(tick_at(ms), elapsed);
+  }
+  // Frames for the ticks from `first` through `last` (ms), a tick every 100 ms, then sent.
+  void draw_ticks(std::int64_t first, std::int64_t last) {
+    for (std::int64_t ms = first; ms <= last; ms += 100) draw(ms);
+    queue.send();
+  }
+  void drop_after(std::int64_t ms) {
+    queue.drop_after(tick_at(ms));
+    tick_draws.drop_after(tick_at(ms));
+  }
+
+  // What the plain tick shows at a refresh: a frame goes to the first refresh 2 ms after its
+  // tick or later.
+  std::string tick_shows(std::int64_t us) const {
+    const auto* frame = tick_draws.shown_at(tick_at((us - FrameQueue::kNoSoonerUs) / kMs));
+    return frame != nullptr ? frame->shows : std::string();
+  }
+  // From `from_ms` through `through_ms`, every picture that a copy puts on the screen, and
+  // the screen at the end of every refresh, is what the plain tick shows then. A copy that
+  // changes nothing shows no frame.
+  void expect_screen_as_ticked(std::int64_t from_ms, std::int64_t through_ms) const {
+    int checked = 0;
+    const std::vector<World::Seen>& seen = world.seen;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      const World::Seen& s = seen[i];
+      if (s.at < from_ms * kMs || s.at > through_ms * kMs) continue;
+      const bool changed = i == 0 || s.elapsed != seen[i - 1].elapsed;
+      const bool refresh_done = i + 1 == seen.size() || seen[i + 1].at != s.at;
+      if (!changed && !refresh_done) continue;
+      ++checked;
+      EXPECT_EQ(s.elapsed, tick_shows(s.at)) << "at " << s.at / kMs << " ms";
+    }
+    EXPECT_GT(checked, 0);
+  }
+};
+
+TEST(FrameQueue, ShowsEachFrameAtTheRefreshAfterItsTick) {
+  Program p;
+  ASSERT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead);
+  for (std::int64_t wake = 0; wake < 3000; wake += 1000) {
+    p.world.run_until_ms(wake);
+    p.draw_ticks(wake == 0 ? 0 : wake + 200, wake + 1100);
+  }
+  p.world.run_until_ms(4000);
+  p.expect_screen_as_ticked(2, 4000);
+  EXPECT_LE(p.world.pixmaps.size(), FrameQueue::kMostSlots);
+}
+
+// A restart: the frames to come drawn again for a new run, for the same ticks or after a
+// drop on ticks of another phase, at moments before, between and just after the refreshes
+// of queued frames.
+TEST(FrameQueue, ARestartReplacesTheQueuedRunWhole) {
+  for (const bool new_phase : {false, true}) {
+    SCOPED_TRACE(new_phase ? "ticks of another phase" : "same ticks");
+    for (const std::int64_t restart : {1342, 1401, 1417, 1999, 2050}) {
+      SCOPED_TRACE(restart);
+      Program p;
+      p.draw_ticks(0, 1100);
+      p.world.run_until_ms(1000);
+      p.draw_ticks(1200, 2100);
+      p.world.run_until_ms(restart);
+      p.run_from_ms = restart;
+      if (new_phase) {
+        p.drop_after(restart);
+        p.draw_ticks(restart + 100, restart + 1100);
+      } else {
+        const std::int64_t next = (restart / 100 + 1) * 100;
+        p.draw_ticks(next, 2100);
+      }
+      p.world.run_until_ms(restart + 1500);
+      p.expect_screen_as_ticked(2, restart + 1000);
+    }
+  }
+}
+
+// The process stopped past the frames queued: on going on, the frames whose ticks have
+// passed give way to the latest of them, which shows at the next refresh.
+TEST(FrameQueue, AfterAStallTheFrameDueShowsWithinARefresh) {
+  const struct { std::int64_t stop, go_on; } stalls[] = {{1500, 2800}, {1650, 2873}, {1980, 3333}};
+  for (const auto& s : stalls) {
+    SCOPED_TRACE(s.go_on);
+    Program p;
+    p.draw_ticks(0, 1100);
+    p.world.run_until_ms(1000);
+    p.draw_ticks(1200, 2100);
+    p.world.run_until_ms(s.go_on);  // nothing done from s.stop on
+    const std::int64_t due = s.go_on / 100 * 100;
+    p.draw_ticks(2200, due + 1000);
+    p.queue.show_due();
+    EXPECT_EQ(p.window.shown_in_box(0), elapsed_text(due)) << "a repaint shows the frame due";
+    p.world.run_until_ms(due + 1200);
+    p.expect_screen_as_ticked(s.go_on + 1, due + 1200);
+  }
+}
+
+// The check matched a frame: nothing after it shows, the presents already queued for later
+// frames taken back.
+TEST(FrameQueue, AFreezeKeepsTheMatchedFrameOnTheScreen) {
+  const struct {
+    std::int64_t at, frozen;
+  } requests[] = {{1234, 1200}, {1299, 1200}, {1001, 1000}, {1800, 1700}, {2101, 2000}};
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.at);
+    Program p;
+    p.draw_ticks(0, 1100);
+    p.world.run_until_ms(1000);
+    p.draw_ticks(1200, 2100);
+    p.world.run_until_ms(r.at);
+    p.queue.drop_after(Program::tick_at(r.frozen));
+    p.queue.send();  // as freeze_frames_after does
+    p.tick_draws.drop_after(Program::tick_at(r.frozen));
+    p.world.run_until_ms(3000);
+    p.expect_screen_as_ticked(2, 3000);
+    EXPECT_EQ(p.world.seen.back().elapsed, elapsed_text(r.frozen));
+  }
+}
+
+// Reports that never come turn the frames off for good, so that the program draws every tick
+// into the boxes again; not a moment sooner than the reports are late.
+TEST(FrameQueue, LostReportsFallBackToDrawingEveryTick) {
+  const struct {
+    const char* name;
+    bool clock_never_known;
+  } cases[] = {{"a present never reported", false}, {"the screen's refreshes never reported", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.world.clock_withheld = c.clock_never_known;
+    p.world.lost_report = 1;
+    p.draw_ticks(0, 1100);
+    // The first present's refresh (or the asking for the clock) is at 2 ms at the latest.
+    p.world.run_until_ms(2000);
+    p.queue.send();
+    p.world.clock_withheld = false;
+    EXPECT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead) << "not late yet";
+    p.world.clock_withheld = c.clock_never_known;
+    p.world.run_until_ms(2100);
+    p.queue.send();
+    p.world.clock_withheld = false;
+    EXPECT_EQ(p.queue.frames_ahead(), 0);
+    EXPECT_TRUE(p.window.drawing_own()) << "the program's drawing goes to the boxes";
+    p.queue.set_mapped(false);
+    p.queue.set_mapped(true);
+    EXPECT_EQ(p.queue.frames_ahead(), 0) << "for good";
+  }
+}
+
+}  // namespace
+}  // namespace tavrelon::testing
