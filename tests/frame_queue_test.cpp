@@ -288,20 +288,20 @@ TEST(FrameQueue, ARestartReplacesTheQueuedRunWhole) {
 // The process stopped past the frames queued: on going on, the frames whose ticks have
 // passed give way to the latest of them, which shows at the next refresh.
 TEST(FrameQueue, AfterAStallTheFrameDueShowsWithinARefresh) {
-  const struct { std::int64_t stop, go_on; } stalls[] = {{1500, 2800}, {1650, 2873}, {1980, 3333}};
-  for (const auto& s : stalls) {
-    SCOPED_TRACE(s.go_on);
+  // When the process goes on; it does nothing after the second batch until then.
+  for (const std::int64_t go_on : {2800, 2873, 3333}) {
+    SCOPED_TRACE(go_on);
     Program p;
     p.draw_ticks(0, 1100);
     p.world.run_until_ms(1000);
     p.draw_ticks(1200, 2100);
-    p.world.run_until_ms(s.go_on);  // nothing done from s.stop on
-    const std::int64_t due = s.go_on / 100 * 100;
+    p.world.run_until_ms(go_on);
+    const std::int64_t due = go_on / 100 * 100;
     p.draw_ticks(2200, due + 1000);
     p.queue.show_due();
     EXPECT_EQ(p.window.shown_in_box(0), elapsed_text(due)) << "a repaint shows the frame due";
     p.world.run_until_ms(due + 1200);
-    p.expect_screen_as_ticked(s.go_on + 1, due + 1200);
+    p.expect_screen_as_ticked(go_on + 1, due + 1200);
   }
 }
 
