@@ -12,7 +12,8 @@ mkdir -p "$out"
 rm -rf "$out/corpus"
 /usr/bin/python3 "$here/make_corpus.py" "$out/corpus"
 export WINEPREFIX=$out/wineprefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
-[ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1
+source "$root/tests/support/wine_prefix.sh"
+make_wine_prefix "$out/wineboot.log"
 status=0
 /usr/bin/python3 "$here/compare.py" "$out/corpus" "$own_probe" "$system_probe" || status=$?
 wineserver -k 2>/dev/null || true

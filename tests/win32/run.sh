@@ -14,5 +14,6 @@ read -r -t 30 -u "$fd" display || { echo "Xvfb did not start; see $out/xvfb.log"
 export DISPLAY=:$display WINEPREFIX=$out/prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all WINEARCH=win64
 cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-[ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1
+source "$root/tests/support/wine_prefix.sh"
+make_wine_prefix "$out/wineboot.log"
 wine "$check" | tr -d '\r'
