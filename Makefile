@@ -78,7 +78,7 @@ format:
 clean:
 	rm -rf build
 
-# Not part of `make test`: about 30 minutes on one private Xvfb; writes bench/results/.
+# Not part of `make test`: about 40 minutes on one private Xvfb; writes bench/results/.
 .PHONY: bench
 bench: build-linux build-windows build-headless
 	scripts/install-deps.sh base bench

@@ -2,8 +2,9 @@
 # The bench behind `make bench`: builds the earlier build that the read-outs' pixels are
 # compared with, measures every program that is built on one private Xvfb,
 # compares the pixels, profiles, and writes bench/results/ (table, chart, raw figures,
-# profiles). BENCH_ROUNDS, BENCH_SECONDS, BENCH_WINE_ROUNDS, BENCH_WINE_CPU_ROUNDS,
-# BENCH_WINE_SECONDS and BENCH_PIXEL_SECONDS shorten a trial run; BENCH_RESULTS writes
+# profiles). BENCH_ROUNDS, BENCH_SECONDS, BENCH_EXTRA_ROUNDS, BENCH_EXTRA_SECONDS,
+# BENCH_WINE_ROUNDS, BENCH_WINE_CPU_ROUNDS, BENCH_WINE_SECONDS and BENCH_PIXEL_SECONDS shorten
+# a trial run (BENCH_COPIES=0 leaves the copies at once out); BENCH_RESULTS writes
 # elsewhere, BENCH_LINUX_PROGRAM measures another build of the Linux program;
 # BENCH_REFERENCE names the earlier commit (by default the program before the per-tick
 # redraw work).

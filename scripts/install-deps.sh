@@ -9,7 +9,7 @@ declare -A GROUP=(
   [assets]="python3 python3-pil python3-fonttools fonts-wqy-microhei imagemagick"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool x11-utils imagemagick locales libcap2-bin python3 python3-pil xclip"
-  [bench]="kshutdown xvfb dbus libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-xfixes0-dev libxext-dev libxft-dev xdotool libfltk1.3-dev g++ cmake ninja-build python3-pil g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 valgrind linux-perf fonts-dejavu-core"
+  [bench]="kshutdown xvfb dbus xcompmgr x11-xserver-utils libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-xfixes0-dev libxext-dev libxft-dev xdotool libfltk1.3-dev g++ cmake ninja-build python3-pil g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 valgrind linux-perf fonts-dejavu-core"
   # Building the packages and checking them: lintian and the validators, the Debian package
   # installed in a fresh chroot, the Windows installer under Wine.
   [package]="dpkg-dev lintian desktop-file-utils appstream man-db nsis wixl debootstrap wine wine64 xvfb xdotool x11-utils imagemagick locales python3 python3-pil libcap2-bin"

@@ -17,7 +17,15 @@ METRICS = [
     ("start_cpu", "CPU from start to first map", "ms", lambda r: r["start_cpu_s"] * 1e3),
     ("wakeups", "Wake-ups per second: program", "/s", lambda r: r["wakeups_per_s"]),
     ("x_wakeups", "Wake-ups per second: X server", "/s", lambda r: r["x_wakeups_per_s"]),
+    # With a compositing manager only: it draws too.
+    ("compositor_cpu", "CPU over {s} s: xcompmgr", "ms", lambda r: r["compositor_cpu_s"] * 1e3),
+    ("all_cpu", "CPU over {s} s: program + X server + xcompmgr", "ms",
+     lambda r: (r["cpu_s"] + r["x_cpu_s"] + r["compositor_cpu_s"]) * 1e3),
+    ("compositor_wakeups", "Wake-ups per second: xcompmgr", "/s", lambda r: r["compositor_wakeups_per_s"]),
 ]
+# The figures-only conditions, in the order of the report.
+CONDITIONS = [("compositing", "With a compositing manager (xcompmgr as it runs by default)"),
+              ("scale-2", "At desktop scale 2 (Xft.dpi 192)")]
 
 
 class Spread:
@@ -39,11 +47,13 @@ def reading(value, figures_of_round):
         return None
 
 
-def summarise(results):
-    """{program: {metric: Spread}}, with an empty dict for a program that did not run."""
+def summarise(results, programs=None):
+    """{program: {metric: Spread}}, with an empty dict for a program that did not run.
+    programs: another set of rounds than the plain ones (a condition's)."""
+    programs = results["programs"] if programs is None else programs
     summary = {}
     for name in LINUX_ORDER:
-        program = results["programs"].get(name, {})
+        program = programs.get(name, {})
         rounds = [r for r in program.get("rounds", []) if "error" not in r]
         summary[name] = {key: Spread([reading(value, r) for r in rounds]) for key, _, _, value in METRICS} if rounds else {}
     return summary
@@ -54,6 +64,25 @@ def ratio(summary, name, key):
     if not ours or not theirs or not theirs.median:
         return None
     return ours.median / theirs.median
+
+
+def copies(results):
+    """The copies of the program at once against the one: {"four": {metric: Spread},
+    "one": {metric: Spread}, "ratio": Spread of each round's program + X server of the copies
+    over the same round's one}."""
+    rounds = results.get("copies", {}).get("rounds", [])
+    ones = results["programs"].get("Tavrelon", {}).get("rounds", [])
+
+    def total(r):
+        return r["cpu_s"] + r["x_cpu_s"]
+
+    pairs = [(r, one) for r, one in zip(rounds, ones) if "error" not in r and "error" not in one]
+    kept = [r for r in rounds if "error" not in r]
+    return {
+        "four": {key: Spread([reading(value, r) for r in kept]) for key, _, _, value in METRICS},
+        "one": {key: Spread([reading(value, one) for _, one in pairs]) for key, _, _, value in METRICS},
+        "ratio": Spread([total(r) / total(one) for r, one in pairs if total(one) > 0]),
+    }
 
 
 WINE_PARTS = [("program", "program"), ("wineserver", "Wine server"), ("x", "X server")]
@@ -101,6 +130,11 @@ def errors(results):
             for i, r in enumerate(program.get("rounds", [])) if "error" in r]
 
 
+def within(value, limit):
+    """A limit reached exactly is met, also where the seconds summed to it are not exact in binary."""
+    return value <= limit * (1 + 1e-9)
+
+
 def targets(results, summary):
     """(target, measured, met) for each target; met is None where it could not be measured."""
     rows = []
@@ -119,11 +153,14 @@ def targets(results, summary):
     against_reference("Start to first map at most 1/10 of KShutdown's", "map", 0.1,
                       lambda v: f"{v:.3f} of KShutdown's (1/{1 / v:.0f})")
 
-    # The figures before the per-tick work, which it must not make worse.
+    together = copies(results)["ratio"]
+    rows.append(("Four copies at once (programs + X server) at most 1.5 times one",
+                 f"{together.median:.2f} times one" if together else "not measured",
+                 within(together.median, 1.5) if together else None))
     memory = summary.get("Tavrelon", {}).get("memory")
-    if memory:
-        rows.append(("Resident memory no more than before (8.97 MB)", f"{memory.median:.2f} MB",
-                     memory.median <= 8.97 * 1.02))
+    rows.append(("Peak resident memory no more than 9.0 MB", f"{memory.median:.2f} MB" if memory else "not measured",
+                 memory.median <= 9.0 if memory else None))
+    # The figure before the per-tick work, which it must not make worse.
     start = summary.get("Tavrelon", {}).get("map")
     if start:
         rows.append(("Start to first map no slower than before (21 ms)", f"{start.median:.1f} ms",
@@ -140,9 +177,9 @@ def targets(results, summary):
                      "not measured",
                      None))
     value = wine_ratio(wine_cpu(results), "Tavrelon.exe")
-    rows.append(("Windows program under Wine (program, Wine server, X server) at most 1.1 times the minimal "
-                 "10 Hz program", "not measured" if value is None else f"{value:.2f} times", None if value is None
-                 else value <= 1.1))
+    rows.append(("Windows program under Wine (program, Wine server, X server) at most the minimal "
+                 "10 Hz program's", "not measured" if value is None else f"{value:.2f} times", None if value is None
+                 else value <= 1.0))
     compared, same, unmatched = pixels_same(results)
     rows.append(("Both read-outs draw the same pixels as the earlier build (Linux and Wine, three locales)",
                  "not measured" if not compared else

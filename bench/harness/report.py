@@ -24,6 +24,92 @@ def cell(spread, unit):
     return f"{spread.median:.{digits}f} {unit} ({spread.low:.{digits}f}–{spread.high:.{digits}f})"
 
 
+def program_table(summary, programs, seconds):
+    """The programs side by side, the ones that ran in this set of rounds, with our ratios to
+    KShutdown."""
+    order = [name for name in figures.LINUX_ORDER if name in programs]
+    ours = [name for name in figures.OURS if name in programs]
+    header = ["", *order, *(f"{name} / KShutdown" for name in ours)]
+    # "Cells client": bench/clients/cells_client.cpp, the floor of drawing the two read-outs on X.
+    lines = ["| " + " | ".join(header) + " |", "|" + "|".join(["---"] + ["--:"] * (len(header) - 1)) + "|"]
+    for key, label, unit, _ in figures.METRICS:
+        if not any(summary[name] and summary[name][key] for name in order):
+            continue  # a figure that this run did not record
+        row = [label.format(s=seconds)]
+        for name in order:
+            if not summary[name]:
+                row.append("not built" if not programs[name].get("built") else "failed")
+            else:
+                row.append(cell(summary[name][key], unit))
+        for name in ours:
+            value = figures.ratio(summary, name, key)
+            row.append("–" if value is None else f"{value:.3g}")
+        lines.append("| " + " | ".join(row) + " |")
+    return lines
+
+
+def copies_table(results):
+    copies = results.get("copies", {})
+    if not copies.get("rounds"):
+        return []
+    together = figures.copies(results)
+    places = ", ".join(f"+{x}+{y}" for x, y in copies["places"])
+    lines = [f"Four copies of Tavrelon at once on the same Xvfb, each with its own home, its window moved to "
+             f"{places} (the top left corners of the screen's quarters, so that none covers another's "
+             f"read-outs), over the same {results['seconds']:g} s, against the one of the same round:", "",
+             "| | one | four | four / one |", "|---|--:|--:|--:|"]
+    for key, label, unit, _ in figures.METRICS:
+        four, one = together["four"][key], together["one"][key]
+        if not four or key in ("map", "start_cpu"):
+            continue
+        label = label.format(s=f"{results['seconds']:g}").replace("program", "programs")
+        if key == "memory":
+            label += ", the largest copy's"
+        row = [label, cell(one, unit), cell(four, unit),
+               f"{four.median / one.median:.3g}" if one and one.median else "–"]
+        lines.append("| " + " | ".join(row) + " |")
+    if together["ratio"]:
+        ratio = together["ratio"]
+        spread = f" ({ratio.low:.3g}–{ratio.high:.3g})" if ratio.low != ratio.high else ""
+        lines.append(f"| Each round's programs + X server, four over one | | | {ratio.median:.3g}{spread} |")
+    for i, r in enumerate(copies["rounds"]):
+        if "error" in r:
+            lines.append(f"| Round {i + 1} | | {r['error']} | |")
+    return lines + [""]
+
+
+def conditions_tables(results):
+    """The figures-only conditions, each beside the plain program + X server figure."""
+    lines = []
+    plain = figures.summarise(results)
+    for key, title in figures.CONDITIONS:
+        condition = results.get("conditions", {}).get(key)
+        if not condition:
+            continue
+        if "error" in condition:
+            lines += [f"{title}: {condition['error']}", ""]
+            continue
+        seconds = f"{condition['seconds']:g}"
+        lines.append(f"{title}, for information: {condition['rounds']} rounds of {seconds} s on an Xvfb of its own, "
+                     f"the programs in turn (the plain figure of the same programs above, over "
+                     f"{results['seconds']:g} s, for comparison):")
+        lines.append("")
+        summary = figures.summarise(results, condition["programs"])
+        lines += program_table(summary, condition["programs"], seconds)
+        plain_row = [f"Plain: CPU over {results['seconds']:g} s: program + X server"]
+        for name in [n for n in figures.LINUX_ORDER if n in condition["programs"]]:
+            plain_row.append(cell(plain[name].get("total_cpu"), "ms") if plain.get(name) else "–")
+        for name in [n for n in figures.OURS if n in condition["programs"]]:
+            value = figures.ratio(plain, name, "total_cpu")
+            plain_row.append("–" if value is None else f"{value:.3g}")
+        lines.append("| " + " | ".join(plain_row) + " |")
+        for name, round_number, error in figures.errors(condition):
+            lines.append("")
+            lines.append(f"{name}, round {round_number}: {error}")
+        lines.append("")
+    return lines
+
+
 def markdown(results):
     summary = figures.summarise(results)
     seconds = f"{results['seconds']:g}"
@@ -40,25 +126,10 @@ def markdown(results):
         shown = os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
         lines.append(f"Linux program: {shown} ({linux['id']}).")
     lines.append("")
-    header = ["", *figures.LINUX_ORDER, *(f"{name} / KShutdown" for name in figures.OURS)]
-    # "Cells client": bench/clients/cells_client.cpp, the floor of drawing the two read-outs on X.
-    lines.append("| " + " | ".join(header) + " |")
-    lines.append("|" + "|".join(["---"] + ["--:"] * (len(header) - 1)) + "|")
-    for key, label, unit, _ in figures.METRICS:
-        if not any(summary[name] and summary[name][key] for name in figures.LINUX_ORDER):
-            continue  # a figure that this run did not record
-        row = [label.format(s=seconds)]
-        for name in figures.LINUX_ORDER:
-            if not summary[name]:
-                built = results["programs"].get(name, {}).get("built")
-                row.append("not built" if not built else "failed")
-            else:
-                row.append(cell(summary[name][key], unit))
-        for name in figures.OURS:
-            value = figures.ratio(summary, name, key)
-            row.append("–" if value is None else f"{value:.3g}")
-        lines.append("| " + " | ".join(row) + " |")
+    lines += program_table(summary, results["programs"], seconds)
     lines.append("")
+    lines += copies_table(results)
+    lines += conditions_tables(results)
 
     floor = figures.Spread(results.get("wakeup_floor_us", []))
     if floor:

@@ -77,8 +77,16 @@ class Session:
     def xvfb_pid(self):
         return self.xvfb.pid
 
-    def environment(self):
-        """What every program in the bench runs with: our display, our bus, our home."""
+    def environment(self, folders=None):
+        """What every program in the bench runs with: our display, our bus, our home.
+        folders: a name under the work folder for a home and runtime folders of its own, fresh,
+        for one of several copies of a program that run at once (each keeps its settings)."""
+        home, runtime = self.home, self.runtime
+        if folders:
+            home, runtime = (os.path.join(self.work, folders, part) for part in ("home", "runtime"))
+            for path in (home, runtime):
+                shutil.rmtree(path, ignore_errors=True)
+                os.makedirs(path, mode=0o700)
         env = {
             key: value
             for key, value in os.environ.items()
@@ -86,11 +94,11 @@ class Session:
         }
         env.update(
             DISPLAY=self.display,
-            HOME=self.home,
-            XDG_RUNTIME_DIR=self.runtime,
-            XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-            XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
-            XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+            HOME=home,
+            XDG_RUNTIME_DIR=runtime,
+            XDG_CONFIG_HOME=os.path.join(home, ".config"),
+            XDG_CACHE_HOME=os.path.join(home, ".cache"),
+            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
             DBUS_SESSION_BUS_ADDRESS=self.bus,
             DBUS_SYSTEM_BUS_ADDRESS=self.bus,
         )

@@ -53,6 +53,65 @@ class TargetsTest(unittest.TestCase):
         self.assertFalse(self.verdicts(results_with(ours, theirs))[
             "CPU over 60 s (program + X server) at most KShutdown's"])
 
+    def test_the_issues_limits_met_up_to_exactly_and_not_beyond(self):
+        # Peak memory of the program, and the Windows program against the minimal 10 Hz one.
+        def wine_round(total_ms):
+            return {"program_cpu_s": total_ms / 1e3, "wineserver_cpu_s": 0, "x_cpu_s": 0, "others_cpu_s": 0,
+                    "program_wakeups_per_s": 10, "wineserver_wakeups_per_s": 10, "seconds": 20}
+
+        for memory_mb, exe_ms, met in [(9.0, 100, True), (9.01, 101, False)]:
+            windows = {"built": True, "size_bytes": 1, "imports": [], "foreign_imports": [],
+                       "cpu": {"minimal 10 Hz Win32": [wine_round(100)], "Tavrelon.exe": [wine_round(exe_ms)]}}
+            verdicts = self.verdicts(results_with([round_of(memory_mb, 50, 10, 20)], [round_of(100, 50, 10, 200)],
+                                                  windows))
+            self.assertEqual(verdicts["Peak resident memory no more than 9.0 MB"], met, memory_mb)
+            self.assertEqual(verdicts["Windows program under Wine (program, Wine server, X server) at most the "
+                                      "minimal 10 Hz program's"], met, exe_ms)
+
+    def test_four_copies_against_the_one_of_the_same_round(self):
+        # Programs + X server, round by round: 150/100, a failed round, 300/200 and 400/100.
+        # Ratios of the paired rounds: 1.5, 1.5 and 4.0; the median decides, the failed round
+        # of the one leaves its pair out.
+        one = [round_of(9, 50, 50, 20), round_of(9, 50, 50, 20), {"error": "ended"}, round_of(9, 100, 100, 20),
+               round_of(9, 50, 50, 20)]
+        four = [round_of(9, 100, 50, 0), {"error": "copy 2: no window mapped"}, round_of(9, 1, 1, 0),
+                round_of(9, 200, 100, 0), round_of(9, 300, 100, 0)]
+        results = results_with(one, [round_of(100, 50, 10, 200)])
+        results["copies"] = {"copies": 4, "places": [[0, 0], [640, 0], [0, 512], [640, 512]], "rounds": four}
+        together = figures.copies(results)
+        self.assertEqual([round(v, 9) for v in together["ratio"].values], [1.5, 1.5, 4.0])
+        self.assertTrue(self.verdicts(results)["Four copies at once (programs + X server) at most 1.5 times one"])
+        table = report.markdown(results)
+        self.assertIn("| Each round's programs + X server, four over one | | | 1.5 (1.5–4) |", table)
+        self.assertIn("| Round 2 | | copy 2: no window mapped | |", table)
+        results["copies"]["rounds"][0] = round_of(9, 100, 51, 0)
+        self.assertFalse(self.verdicts(results)["Four copies at once (programs + X server) at most 1.5 times one"])
+        del results["copies"]
+        self.assertEqual(self.verdicts(results)["Four copies at once (programs + X server) at most 1.5 times one"],
+                         None)
+
+    def test_a_condition_counts_the_compositor_and_sets_us_against_kshutdown_there(self):
+        def composited(cpu_ms, x_cpu_ms, compositor_ms):
+            return dict(round_of(9, cpu_ms, x_cpu_ms, 20), compositor_cpu_s=compositor_ms / 1e3,
+                        compositor_wakeups_per_s=20.0)
+
+        results = results_with([round_of(9, 50, 10, 20)], [round_of(100, 50, 10, 200)])
+        results["conditions"] = {
+            "compositing": {"rounds": 1, "seconds": 30, "programs": {
+                "Tavrelon": {"built": True, "rounds": [composited(10, 20, 30)]},
+                "KShutdown": {"built": True, "rounds": [composited(5, 5, 10)]},
+                "Cells client": {"built": True, "rounds": [{"error": "ended during the run"}]}}},
+            "scale-2": {"error": "xrdb failed"},
+        }
+        table = report.markdown(results)
+        self.assertIn("| CPU over 30 s: program + X server + xcompmgr | 60.0 ms | 20.0 ms | failed | 3 |", table)
+        self.assertIn("| Plain: CPU over 60 s: program + X server | 60.0 ms | 60.0 ms | – | 1 |", table)
+        self.assertIn("Cells client, round 1: ended during the run", table)
+        self.assertIn("At desktop scale 2 (Xft.dpi 192): xrdb failed", table)
+        # The plain table shows no compositor rows.
+        plain = table.split("With a compositing manager")[0]
+        self.assertNotIn("xcompmgr", plain)
+
     def test_windows_exe_size_and_foreign_dlls(self):
         cases = [
             (1024 * 1024 - 1, [], True, True),
