@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/guarded.h"
 #include "platform/win32/win32_font.h"
 #include "platform/win32/win32_utf16.h"
 
@@ -152,11 +153,33 @@ void PictureBoxWindow::flush() {
   const RECT changed = take_changes(pending_);
   pending_ = {};
   if (::IsRectEmpty(&changed)) return;      // the window already shows these pixels
-  if (contains(invalid_, changed)) return;  // already to be repainted
+  if (contains(invalid_, changed)) return;  // a repaint is due that covers them
+  if (!window_) return;                     // no window: GetDC(nullptr) would be the screen's
+  if (!show_now(changed)) invalidate(changed);
+}
+
+bool PictureBoxWindow::show_now(const RECT& area) {
+  // Copied at once rather than left to a paint message: under Wine each paint costs the
+  // server requests and a wake-up of its own, ten times a second.
+  const OwnedWindowDc screen(::GetDC(window_.get()));
+  if (!screen) {
+    trace_failure("drawing a picture box at once", "GetDC gave no device context; the box is repainted instead");
+    return false;
+  }
+  if (::BitBlt(screen.get(), area.left, area.top, area.right - area.left, area.bottom - area.top, image_.get(),
+               area.left, area.top, SRCCOPY) == FALSE) {
+    trace_failure("drawing a picture box at once", "BitBlt from its image failed; the box is repainted instead");
+    return false;
+  }
+  return true;
+}
+
+void PictureBoxWindow::invalidate(const RECT& area) {
   RECT grown{};
-  ::UnionRect(&grown, &invalid_, &changed);
+  ::UnionRect(&grown, &invalid_, &area);
   invalid_ = grown;
-  ::InvalidateRect(window_.get(), &changed, FALSE);
+  if (::InvalidateRect(window_.get(), &area, FALSE) == FALSE)
+    trace_failure("repainting a picture box", "InvalidateRect failed; the box shows its last image");
 }
 
 RECT PictureBoxWindow::ink_of(const Stroke& stroke) const {
@@ -199,7 +222,6 @@ void PictureBoxWindow::clear(Color color) {
   strokes_.clear();
   fill(colour_);
   mark({0, 0, width_, height_});
-  flush();
 }
 
 int PictureBoxWindow::measure(const Stroke& stroke, RECT& rect) {
@@ -235,9 +257,9 @@ int PictureBoxWindow::draw_text(const std::string& text, bool wide, int count, R
   }
   stroke.result = paint_stroke(stroke);
   strokes_.push_back(stroke);
-  // Once the text is drawn, so that what it draws again where an old text was is no change.
+  // Shown when the frame is settled, so that what it draws again where an old text was is
+  // no change and the window never shows half a frame.
   mark(ink_of(stroke));
-  flush();
   return stroke.result;
 }
 

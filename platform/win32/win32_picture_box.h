@@ -7,11 +7,12 @@
 // The program clears and redraws both read-outs ten times a second, though the clock's text
 // changes once a second and the elapsed text by one character. So the box remembers what
 // its image holds (the colour and the texts drawn on it since) and, after a clear to the
-// same colour, takes each text drawn again as already there: the image is touched, and the
-// window invalidated, only from the first text that differs; and of what was drawn anew, the
-// window is invalidated only where its pixels differ from what it was last told to show (the
-// last digit's columns, most ticks). What the screen shows stays exactly what clearing and
-// drawing everything anew would show.
+// same colour, takes each text drawn again as already there: the image is touched only from
+// the first text that differs. When the frame is settled (at the end of the tick), the part
+// of the window whose pixels differ from what it was last given (the last digit's columns,
+// most ticks) is copied to it from the image at once; paint messages only bring back what
+// was exposed, from the same image, and stand in when the copy cannot be made. What the
+// screen shows stays exactly what clearing and drawing everything anew would show.
 
 #include "platform/win32/win32_system_api.h"
 
@@ -37,8 +38,8 @@ class PictureBoxWindow {
   ~PictureBoxWindow();
 
   HWND hwnd() const { return window_.get(); }
-  // Clears the image to the colour and repaints, also when the colour is the same (where
-  // the texts drawn again leave the image as it was, nothing needs repainting).
+  // Clears the image to the colour, also when the colour is the same (where the texts drawn
+  // again leave the image as it was, nothing needs drawing on the window).
   void clear(Color color);
   // The image's device context; what is drawn into it goes through draw_text.
   HDC hdc() const { return image_.get(); }
@@ -49,7 +50,9 @@ class PictureBoxWindow {
   // The box whose image a device context is; nullptr for any other context.
   static PictureBoxWindow* owning(HDC dc);
   // Brings every box whose program stopped short of drawing again what its image holds
-  // to what the program did draw. The event loop calls it after each message.
+  // to what the program did draw, and shows on each window what changed in its image. The
+  // event loop calls it after each message, the form after each tick (also in a modal
+  // loop, a drag, where the event loop waits).
   static void settle_all();
 
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -74,10 +77,12 @@ class PictureBoxWindow {
   int paint_stroke(const Stroke& stroke);
   int measure(const Stroke& stroke, RECT& rect);
   void fill(COLORREF colour);
-  // mark notes an area of the image that may have changed; flush invalidates, once, the part
-  // of what was marked whose pixels differ from what the window was last told to show.
+  // mark notes an area of the image that may have changed; flush shows on the window, once,
+  // the part of what was marked whose pixels differ from what the window was last given.
   void mark(const RECT& area);
   void flush();
+  bool show_now(const RECT& area);
+  void invalidate(const RECT& area);
   RECT take_changes(const RECT& area);
   RECT ink_of(const Stroke& stroke) const;
   HBRUSH brush(COLORREF colour);
@@ -104,7 +109,7 @@ class PictureBoxWindow {
   std::optional<Measured> measured_;  // the last measuring and its answer
   RECT invalid_{};                    // invalidated since the last paint
   RECT pending_{};                    // marked, not yet compared
-  std::vector<std::uint32_t> shown_;  // the image as the window was last told to show it
+  std::vector<std::uint32_t> shown_;  // the image as the window was last given it
 };
 
 // The window class of picture boxes.

@@ -232,7 +232,9 @@ LRESULT Win32Window::on_paint() {
   {
     const Selected selected(buffer.get(), bitmap.get());
     paint_surface(buffer.get());
-    ::BitBlt(target, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
+    const RECT& area = paint.rcPaint;  // what was exposed or invalidated, no more
+    ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.get(), area.left,
+             area.top, SRCCOPY);
   }
   ::EndPaint(window_.get(), &paint);
   return 0;
@@ -273,6 +275,8 @@ LRESULT Win32Window::on_timer(WPARAM timer_id) {
   if (control < 0 || control >= static_cast<int>(state_.controls.size())) return 0;
   const ControlState& c = state_.controls[control];
   if (c.layout->kind == ControlKind::Timer && c.enabled) raise(state_, control, Event::Tick);
+  // The tick's drawing reaches the screen now; the handler may have taken this window down.
+  PictureBoxWindow::settle_all();
   return 0;
 }
 
