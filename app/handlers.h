@@ -8,9 +8,11 @@ namespace tavrelon::app {
 // The main window's event handlers while it runs, one each; wiring.cpp binds them.
 
 // Timer1, every 100 ms: the elapsed time and the clock, drawn; where the screen shows
-// frames at their own times, about once a second: the frames of the coming second.
+// frames at their own times, once a batch: the frames of the coming batch, and the check
+// moments that it spans planned.
 void DisplayTick(ui::Fshutdown& f, Model& m);
 // Timer2, every 800 ms: compares the target with the watched time and shuts down on a match.
+// Where frames are drawn ahead, only at a moment planned to match.
 void ShutdownCheck(ui::Fshutdown& f, Model& m);
 // The shut-down-now button, and a match: stops both timers, the read-outs keeping what they
 // show, and requests the forced shutdown.
@@ -19,7 +21,10 @@ void ShutdownSequence(ui::Fshutdown& f, Model& m);
 // the shut-down-now button tries again.
 void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason);
 // The pointer's column: moves the pointer to the other read-out, which switches the mode.
-void ToggleMode(ui::Fshutdown& f);
+void ToggleMode(ui::Fshutdown& f, Model& m);
+// A change of the target box's text, and of the wall clock: the planned check moments again.
+void TargetTyped(ui::Fshutdown& f, Model& m);
+void WallClockSet(ui::Fshutdown& f, Model& m);
 // The restart button, and the load sequence: elapsed timing starts from now; frames drawn
 // ahead for the coming ticks are drawn again.
 void StartTiming(ui::Fshutdown& f, Model& m);

@@ -55,6 +55,8 @@ void Fshutdown_Load(Program& p) {
   f.target_box.set_back_color(ui::kNearBlack);
   ui::ShowVideo(f, p.model.skin);
   load_language(f, p.model);
+  // The check timer started with the window.
+  p.model.plan.due = platform::GetTickCount() + shutdown::kCheckIntervalMs;
   // After the settings are read, so that reading them does not count as elapsed time.
   StartTiming(f, p.model);
   p.mload.window.unload();

@@ -25,9 +25,11 @@ void start(Program& p) {
   w.on(f.shut_down_now_button, Event::Click, [&f, &m] { ShutdownSequence(f, m); });
   w.on(f.restart_button, Event::Click, [&f, &m] { StartTiming(f, m); });
   w.on(f.home_page_strip, Event::Click, [&f, &m] { OpenHomePage(f, m); });
-  w.on(f.mode_column, Event::Click, [&f] { ToggleMode(f); });
+  w.on(f.mode_column, Event::Click, [&f, &m] { ToggleMode(f, m); });
+  w.on(f.target_box, Event::Change, [&f, &m] { TargetTyped(f, m); });
   w.on(f.display_timer, Event::Tick, [&f, &m] { DisplayTick(f, m); });
   w.on(f.check_timer, Event::Tick, [&f, &m] { ShutdownCheck(f, m); });
+  platform::on_wall_clock_set([&f, &m] { WallClockSet(f, m); });
   platform::on_late_request_failure([&f](const std::string& reason) { ReportShutdownFailure(f, reason); });
 
   p.mload.window.load();

@@ -166,6 +166,9 @@ std::int64_t wall_clock_second();
 std::int64_t wall_clock_milliseconds();
 // The time of day of a wall-clock second, as time_of_day_text() would have written it then.
 std::string time_of_day_text_at(std::int64_t second);
+// Calls `set` on the user-interface thread whenever the wall clock is set, where the program
+// plans its checks from the clock: where it wakes for each check anyway (Windows), never.
+void on_wall_clock_set(std::function<void()> set);
 
 // --- locale ----------------------------------------------------------------------------
 

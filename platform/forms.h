@@ -30,8 +30,8 @@ class Picture {
   std::string_view resource_;
 };
 
-enum class Event { Click, DblClick, MouseDown, Tick };
-inline constexpr int kEventCount = 4;
+enum class Event { Click, DblClick, MouseDown, Tick, Change };  // Change: a text box's text, by the user
+inline constexpr int kEventCount = 5;
 
 using Handler = std::function<void()>;
 using UnloadHandler = std::function<void(int& cancel)>;

@@ -37,4 +37,19 @@ bool ClockTargetReached(std::string_view target, std::string_view clock_text, st
   return false;
 }
 
+bool CheckReaches(std::string_view target, Mode mode, CheckState& seen, const CheckSight& sight,
+                  const std::function<std::string(std::int32_t)>& hms_of,
+                  const std::function<std::string(std::int64_t)>& clock_text_at) {
+  const CheckState previous = seen;
+  seen = {sight.elapsed_seconds, sight.wall_second, sight.tick};
+  // A check that comes late also sees the seconds since the previous one of this run that
+  // really passed: in clock mode as many as the tick counter says, so that a clock set
+  // forward fires nothing. The clock text is that of the same second, so that no second
+  // falls between two readings.
+  return mode == Mode::Elapsed
+             ? ElapsedTargetReached(target, sight.elapsed_hms, previous.elapsed_seconds, sight.elapsed_seconds, hms_of)
+             : ClockTargetReached(target, clock_text_at(sight.wall_second), previous.wall_second, sight.wall_second,
+                                  sight.tick - previous.tick, clock_text_at);
+}
+
 }  // namespace tavrelon::shutdown

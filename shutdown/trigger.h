@@ -25,6 +25,14 @@ struct CheckState {
   std::uint32_t tick = 0;            // the tick reading at which it ran
 };
 
+// What a check sees at its moment: the elapsed time that the screen shows, and the clock.
+struct CheckSight {
+  std::string elapsed_hms;
+  std::int32_t elapsed_seconds = 0;
+  std::int64_t wall_second = 0;
+  std::uint32_t tick = 0;
+};
+
 // The mode that the pointer's Top selects.
 Mode ModeOf(float pointer_top);
 // The pointer's Top after a toggle: the other read-out.
@@ -48,5 +56,10 @@ std::int64_t SecondsBetweenChecks(std::uint32_t passed_ms);
 bool ClockTargetReached(std::string_view target, std::string_view clock_text, std::int64_t previous_second,
                         std::int64_t second, std::uint32_t passed_ms,
                         const std::function<std::string(std::int64_t)>& clock_text_at);
+// One check: whether the target is reached in the mode, with the seconds caught up since the
+// check before it of the run (`seen`), which becomes what this one saw.
+bool CheckReaches(std::string_view target, Mode mode, CheckState& seen, const CheckSight& sight,
+                  const std::function<std::string(std::int32_t)>& hms_of,
+                  const std::function<std::string(std::int64_t)>& clock_text_at);
 
 }  // namespace tavrelon::shutdown

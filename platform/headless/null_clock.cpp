@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/headless/null_internal.h"
@@ -54,6 +55,7 @@ void stall(std::int64_t ms) {
 void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format) {
   machine().time_of_day_base = ms_since_midnight - machine().now;
   machine().time_format = format;
+  if (machine().wall_clock_set && !program_ended()) machine().wall_clock_set();
 }
 
 }  // namespace headless
@@ -68,6 +70,8 @@ std::int64_t wall_clock_second() {
 }
 
 std::int64_t wall_clock_milliseconds() { return machine().time_of_day_base + machine().now; }
+
+void on_wall_clock_set(std::function<void()> set) { machine().wall_clock_set = std::move(set); }
 
 void follow_time_zone() {}  // the machine's clock has no zone
 

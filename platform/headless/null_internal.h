@@ -3,6 +3,7 @@
 // The headless machine's state, shared by its calls, its windows, its clock and its screen.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -93,6 +94,7 @@ struct Machine {
   bool powered_off = false;
   std::string last_error;             // of the last failed call
   std::vector<std::string> messages;  // shown to the user, in order
+  std::function<void()> wall_clock_set;
 
   Hwnd next_hwnd = 1001;
   std::map<Hwnd, HeadlessWindow*> windows;

@@ -165,6 +165,7 @@ void type_text(Window& window, std::string_view control, std::string text) {
   const int index = control_index(window, control);
   native_of(window).focus = index;
   native_of(window).type(index, std::move(text));
+  raise(window.state(), index, Event::Change);
 }
 
 void press_tab(Window& window) {

@@ -10,8 +10,9 @@
 
 namespace platform::x11 {
 
-TextBoxWidget::TextBoxWidget(const ControlState& control, const Rect& rect, float twips_per_pixel_y)
-    : Fl_Input(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top) {
+TextBoxWidget::TextBoxWidget(WindowState& window, int index, const Rect& rect, float twips_per_pixel_y)
+    : Fl_Input(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), window_(window), index_(index) {
+  const ControlState& control = window.controls[index];
   const ControlLayout& layout = *control.layout;
   const ScreenFont font = screen_font(layout.font, twips_per_pixel_y);
   box(FL_FLAT_BOX);
@@ -21,7 +22,8 @@ TextBoxWidget::TextBoxWidget(const ControlState& control, const Rect& rect, floa
   textcolor(fore);
   cursor_color(fore);
   maximum_size(std::numeric_limits<int>::max());
-  when(FL_WHEN_NEVER);
+  when(FL_WHEN_CHANGED);
+  callback(changed, this);
   value(control.text.c_str());
 }
 
@@ -31,6 +33,11 @@ int TextBoxWidget::handle(int event) {
     take_focus_for_press(fl_xid(window()), fl_xevent->xbutton.time);
   }
   return Fl_Input::handle(event);
+}
+
+void TextBoxWidget::changed(Fl_Widget*, void* data) {
+  auto* box = static_cast<TextBoxWidget*>(data);
+  platform::raise(box->window_, box->index_, Event::Change);
 }
 
 void TextBoxWidget::set_back(Color color) {

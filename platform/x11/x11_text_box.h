@@ -11,9 +11,15 @@ namespace platform::x11 {
 
 class TextBoxWidget final : public Fl_Input {
  public:
-  TextBoxWidget(const ControlState& control, const Rect& rect, float twips_per_pixel_y);
+  // Each change of the text by the user raises Change for the control `index` of `window`.
+  TextBoxWidget(WindowState& window, int index, const Rect& rect, float twips_per_pixel_y);
   void set_back(Color color);
   int handle(int event) override;
+
+ private:
+  static void changed(Fl_Widget* widget, void* data);
+  WindowState& window_;
+  int index_;
 };
 
 }  // namespace platform::x11

@@ -58,7 +58,7 @@ X11Window::X11Window(WindowState& state)
       surface_->add(box.get());
       boxes_[i] = std::move(box);
     } else if (c.layout->kind == ControlKind::TextBox) {
-      auto input = std::make_unique<TextBoxWidget>(c, r, ty_ / static_cast<float>(scale_));
+      auto input = std::make_unique<TextBoxWidget>(state, i, r, ty_ / static_cast<float>(scale_));
       surface_->add(input.get());
       text_boxes_[i] = std::move(input);
     }
