@@ -40,6 +40,8 @@ void DisplayTick(ui::Fshutdown& f, Model& m) {
   ui::DrawReadoutsNow(f, m.timing, now);
 }
 
+void ClockChanged(ui::Fshutdown& f, Model& m) { ui::RedrawPendingFrames(f, m.timing, platform::GetTickCount()); }
+
 void ShutdownCheck(ui::Fshutdown& f, Model& m) {
   // At a moment that both timers share, the check runs before the display tick: what the
   // screen shows to the check is the frame before this very tick's.

@@ -10,6 +10,8 @@ namespace tavrelon::app {
 // Timer1, every 100 ms: the elapsed time and the clock, drawn; where the screen shows
 // frames at their own times, about once a second: the frames of the coming second.
 void DisplayTick(ui::Fshutdown& f, Model& m);
+// The wall clock set or the time zone changed: the frames drawn ahead show the new clock.
+void ClockChanged(ui::Fshutdown& f, Model& m);
 // Timer2, every 800 ms: compares the target with the watched time and shuts down on a match.
 void ShutdownCheck(ui::Fshutdown& f, Model& m);
 // The shut-down-now button, and a match: stops both timers, the read-outs keeping what they

@@ -28,6 +28,7 @@ void start(Program& p) {
   w.on(f.mode_column, Event::Click, [&f] { ToggleMode(f); });
   w.on(f.display_timer, Event::Tick, [&f, &m] { DisplayTick(f, m); });
   w.on(f.check_timer, Event::Tick, [&f, &m] { ShutdownCheck(f, m); });
+  platform::on_clock_change([&f, &m] { ClockChanged(f, m); });
   platform::on_late_request_failure([&f](const std::string& reason) { ReportShutdownFailure(f, reason); });
 
   p.mload.window.load();

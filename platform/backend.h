@@ -157,6 +157,11 @@ std::uint32_t GetTickCount();
 // conversions do not follow it by themselves. The clock texts of one timer event are all of
 // one zone: each event that writes them calls this first, and nothing else takes it up.
 void follow_time_zone();
+// Calls `changed` on the user-interface thread when the wall clock has been set or the time
+// zone has changed (the latter as follow_time_zone() takes it up): clock texts written ahead
+// for coming moments are then stale. One listener; a backend that draws nothing ahead may
+// never call it.
+void on_clock_change(std::function<void()> changed);
 // The time of day without date, in the user's time format.
 std::string time_of_day_text();
 // The wall clock's current second, counted from the system's epoch.

@@ -26,9 +26,9 @@ struct Act {
 // running the frames ahead out, across a target. Both paths show the 100 ms tick, but after a
 // stall each on the grid of its own timer's first late firing: so a stall ends on a tick of
 // the grid, and one that a check falls due in runs the frames ahead out (kFramesRunOut), where
-// both paths start their grid again and draw before the check.
+// both paths start their grid again and draw before the check: a tick more than the frames
+// ahead of the run compared.
 constexpr std::int64_t kStalls[] = {40, 130, 790, 1250, 2600};
-constexpr std::int64_t kFramesRunOut = 1100;
 constexpr std::int64_t kRunMs = 14'000;
 
 std::vector<Act> script(unsigned seed) {
@@ -96,14 +96,17 @@ class CheckOnBothPathsTest : public ProgramTest {
     const std::int64_t now = platform::GetTickCount();
     const auto on_grid = [now](std::int64_t ms) { return ms + 99 - (now + ms + 99) % 100; };
     std::int64_t ms = on_grid(at_least);
-    if (ms < kFramesRunOut && now + ms >= next_check_) ms = on_grid(kFramesRunOut);
+    const std::int64_t run_out = (compared_ahead_ + 1) * 100;
+    if (ms < run_out && now + ms >= next_check_) ms = on_grid(run_out);
     headless::stall(ms);
     stalled_ = true;
   }
-  bool stalled_ = false;  // no check has run since the last stall
+  bool stalled_ = false;     // no check has run since the last stall
+  int compared_ahead_ = 10;  // the frames ahead of the run drawn ahead that is compared
 
-  Seen run(const std::vector<Act>& acts, int frames_ahead) {
+  Seen run(const std::vector<Act>& acts, int frames_ahead, int compared_ahead) {
     SetUp();
+    compared_ahead_ = compared_ahead;
     headless::set_time_of_day((23 * 3600 + 59 * 60 + 50) * 1000 + 270);  // midnight comes too
     headless::set_frames_ahead(frames_ahead);
     headless::set_token_openable(false);  // the program goes on after a request, frozen
@@ -149,23 +152,27 @@ TEST_F(CheckOnBothPathsTest, TheCheckComparesAndRequestsAsWhenDrawnEveryTick) {
   int requests = 0;
   int in_clock_mode = 0;
   int after_a_stall = 0;
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    const std::vector<Act> acts = script(seed);
-    const Seen every_tick = run(acts, 0);
-    const Seen ahead = run(acts, 10);
-    ASSERT_EQ(ahead.checks, every_tick.checks) << "seed " << seed;
-    ASSERT_EQ(ahead.requests, every_tick.requests) << "seed " << seed;
-    EXPECT_EQ(ahead.faults, std::vector<std::string>{}) << "seed " << seed;
-    EXPECT_EQ(every_tick.faults, std::vector<std::string>{}) << "seed " << seed;
-    ASSERT_LE(every_tick.requests.size(), 1u) << "the timers stay off after a refused request";
-    if (!every_tick.requests.empty()) {
-      ++requests;
-      const std::string& request = every_tick.requests.front();
-      in_clock_mode += request.find(" clock") != std::string::npos ? 1 : 0;
-      after_a_stall += request.find("after a stall") != std::string::npos ? 1 : 0;
-      // What stays on the screen is the frame whose text the check compared.
-      EXPECT_EQ(ahead.frozen, request.substr(request.rfind(' ') + 1)) << "seed " << seed;
-      EXPECT_EQ(every_tick.frozen, ahead.frozen) << "seed " << seed;
+  // A second's frames ahead, and five seconds'.
+  for (const int frames_ahead : {10, 50}) {
+    SCOPED_TRACE(frames_ahead);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      const std::vector<Act> acts = script(seed);
+      const Seen every_tick = run(acts, 0, frames_ahead);
+      const Seen ahead = run(acts, frames_ahead, frames_ahead);
+      ASSERT_EQ(ahead.checks, every_tick.checks) << "seed " << seed;
+      ASSERT_EQ(ahead.requests, every_tick.requests) << "seed " << seed;
+      EXPECT_EQ(ahead.faults, std::vector<std::string>{}) << "seed " << seed;
+      EXPECT_EQ(every_tick.faults, std::vector<std::string>{}) << "seed " << seed;
+      ASSERT_LE(every_tick.requests.size(), 1u) << "the timers stay off after a refused request";
+      if (!every_tick.requests.empty()) {
+        ++requests;
+        const std::string& request = every_tick.requests.front();
+        in_clock_mode += request.find(" clock") != std::string::npos ? 1 : 0;
+        after_a_stall += request.find("after a stall") != std::string::npos ? 1 : 0;
+        // What stays on the screen is the frame whose text the check compared.
+        EXPECT_EQ(ahead.frozen, request.substr(request.rfind(' ') + 1)) << "seed " << seed;
+        EXPECT_EQ(every_tick.frozen, ahead.frozen) << "seed " << seed;
+      }
     }
   }
   // The scripts reach targets often enough for the comparison to mean something: in both

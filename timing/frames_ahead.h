@@ -10,8 +10,9 @@
 namespace tavrelon::timing {
 
 inline constexpr std::int32_t kDisplayTickMs = 100;
-// About a second ahead, however many more frames the screen would take.
-inline constexpr int kMostFramesAhead = 10;
+// About five seconds ahead, however many more frames the screen would take: each wake-up
+// costs the program and the X server far more than the frames it draws.
+inline constexpr int kMostFramesAhead = 50;
 
 struct FramesAhead {
   bool drawing = false;         // frames are being drawn ahead
@@ -41,7 +42,7 @@ struct Batch {
 // frames queued have run out or are about to, and the grid starts again from now.
 bool Stalled(const FramesAhead& ahead, std::uint32_t now);
 // The frames to draw at the tick reading now, when the screen takes frames_ahead ticks
-// ahead (1 or more): through about a second ahead, one tick of them still queued when the
+// ahead (1 or more): through kMostFramesAhead ticks ahead at most, one tick of them still queued when the
 // program wakes again.
 Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead);
 // The tick of the frame that the screen shows at `through`, if its elapsed time is yet to be

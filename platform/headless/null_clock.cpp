@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/headless/null_internal.h"
@@ -54,6 +55,8 @@ void stall(std::int64_t ms) {
 void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format) {
   machine().time_of_day_base = ms_since_midnight - machine().now;
   machine().time_format = format;
+  // A set of the clock, as the user or a time service makes it.
+  if (machine().clock_changed) machine().clock_changed();
 }
 
 }  // namespace headless
@@ -70,6 +73,8 @@ std::int64_t wall_clock_second() {
 std::int64_t wall_clock_milliseconds() { return machine().time_of_day_base + machine().now; }
 
 void follow_time_zone() {}  // the machine's clock has no zone
+
+void on_clock_change(std::function<void()> changed) { machine().clock_changed = std::move(changed); }
 
 std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
 

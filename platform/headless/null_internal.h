@@ -3,6 +3,7 @@
 // The headless machine's state, shared by its calls, its windows, its clock and its screen.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -77,6 +78,7 @@ struct Machine {
   std::uint32_t tick_base = 0;
   std::int64_t profile_read_cost = 0;
   std::int64_t time_of_day_base = 0;
+  std::function<void()> clock_changed;  // the program's listener for sets of the clock
   int frames_ahead = 0;
   TimeFormat time_format = TimeFormat::H24;
   std::uint32_t lcid = 1033;

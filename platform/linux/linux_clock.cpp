@@ -10,7 +10,6 @@
 #include "platform/backend.h"
 #include "platform/linux/linux_clock_format.h"
 #include "platform/linux/linux_tick_count.h"
-#include "platform/linux/linux_time_zone.h"
 #include "platform/owned.h"
 
 namespace platform {
@@ -46,11 +45,6 @@ std::int64_t wall_clock_milliseconds() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-void follow_time_zone() {
-  static linux_desktop::ZoneFollower follower;
-  follower.follow(GetTickCount());
 }
 
 // Formatted once a second: within one wall-clock second the text is the same, so the ten

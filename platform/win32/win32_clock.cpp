@@ -30,6 +30,7 @@ std::string time_format(const SYSTEMTIME* time) {
 
 // The system's calls convert in the zone that the system has at the moment of the call.
 void follow_time_zone() {}
+void on_clock_change(std::function<void()> changed) { (void)changed; }  // every tick draws its own clock
 
 std::string time_of_day_text() { return time_format(nullptr); }
 
