@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -40,11 +39,13 @@ void tell_clock_changed() {
   if (clock_watch().changed) clock_watch().changed();
 }
 
-// A timer for the end of time on the wall clock: it never runs out, and a set of the clock
+// A timer for the year 2200 on the wall clock: it does not run out, and a set of the clock
 // cancels it, which makes it readable.
+constexpr std::time_t kNever = 7'258'118'400;
+
 bool arm(int fd) {
   itimerspec never{};
-  never.it_value.tv_sec = std::numeric_limits<std::time_t>::max() / 2;
+  never.it_value.tv_sec = kNever;
   return ::timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) == 0;
 }
 
