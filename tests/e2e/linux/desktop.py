@@ -294,7 +294,7 @@ def wake_ups(pid, seconds):
     return (voluntary_switches(pid) - first) / seconds
 
 
-# Where the server has the Present extension the program draws seconds of read-out
+# Where the server has the Present extension the program draws about a second of read-out
 # frames at once and sleeps; where it has not, it draws every tick. Either way the read-outs
 # change ten times a second on the screen and an elapsed target fires on time. Wake-ups:
 # the shutdown check's 800 ms timer alone wakes the program 1.25 times a second.
