@@ -25,6 +25,11 @@ void DisplayTick(ui::Fshutdown& f, Model& m) {
   PlanCheck(f, m, platform::GetTickCount());
 }
 
+void ClockChanged(ui::Fshutdown& f, Model& m) {
+  // The moments before the change saw the clock as it was; the frames to come show the new one.
+  ChangeWatched(f, m, [&f, &m] { ui::RedrawPendingFrames(f, m.timing, platform::GetTickCount()); });
+}
+
 void ShutdownCheck(ui::Fshutdown& f, Model& m) {
   platform::follow_time_zone();
   const std::uint32_t now = platform::GetTickCount();
@@ -44,10 +49,6 @@ void ShutdownCheck(ui::Fshutdown& f, Model& m) {
 void ShutdownSequence(ui::Fshutdown& f, Model& m) { StopAndRequestShutdown(f, m, platform::GetTickCount()); }
 
 void TargetTyped(ui::Fshutdown& f, Model& m) {
-  ChangeWatched(f, m, [] {});
-}
-
-void WallClockSet(ui::Fshutdown& f, Model& m) {
   ChangeWatched(f, m, [] {});
 }
 

@@ -11,6 +11,8 @@ namespace tavrelon::app {
 // frames at their own times, once a batch: the frames of the coming batch, and the check
 // moments that it spans planned.
 void DisplayTick(ui::Fshutdown& f, Model& m);
+// The wall clock set or the time zone changed: the frames drawn ahead show the new clock.
+void ClockChanged(ui::Fshutdown& f, Model& m);
 // Timer2, every 800 ms: compares the target with the watched time and shuts down on a match.
 // Where frames are drawn ahead, only at a moment planned to match.
 void ShutdownCheck(ui::Fshutdown& f, Model& m);
@@ -22,9 +24,8 @@ void ShutdownSequence(ui::Fshutdown& f, Model& m);
 void ReportShutdownFailure(ui::Fshutdown& f, const std::string& reason);
 // The pointer's column: moves the pointer to the other read-out, which switches the mode.
 void ToggleMode(ui::Fshutdown& f, Model& m);
-// A change of the target box's text, and of the wall clock: the planned check moments again.
+// A change of the target box's text: the planned check moments again.
 void TargetTyped(ui::Fshutdown& f, Model& m);
-void WallClockSet(ui::Fshutdown& f, Model& m);
 // The restart button, and the load sequence: elapsed timing starts from now; frames drawn
 // ahead for the coming ticks are drawn again.
 void StartTiming(ui::Fshutdown& f, Model& m);

@@ -29,7 +29,7 @@ void start(Program& p) {
   w.on(f.target_box, Event::Change, [&f, &m] { TargetTyped(f, m); });
   w.on(f.display_timer, Event::Tick, [&f, &m] { DisplayTick(f, m); });
   w.on(f.check_timer, Event::Tick, [&f, &m] { ShutdownCheck(f, m); });
-  platform::on_wall_clock_set([&f, &m] { WallClockSet(f, m); });
+  platform::on_clock_change([&f, &m] { ClockChanged(f, m); });
   platform::on_late_request_failure([&f](const std::string& reason) { ReportShutdownFailure(f, reason); });
 
   p.mload.window.load();

@@ -157,6 +157,11 @@ std::uint32_t GetTickCount();
 // conversions do not follow it by themselves. The clock texts of one timer event are all of
 // one zone: each event that writes them calls this first, and nothing else takes it up.
 void follow_time_zone();
+// Calls `changed` on the user-interface thread when the wall clock has been set or the time
+// zone has changed (the latter as follow_time_zone() takes it up): clock texts written ahead
+// for coming moments, and check moments planned from the clock, are then stale. One listener;
+// a backend that draws nothing ahead and wakes for every check (Windows) may never call it.
+void on_clock_change(std::function<void()> changed);
 // The time of day without date, in the user's time format.
 std::string time_of_day_text();
 // The wall clock's current second, counted from the system's epoch.
@@ -166,9 +171,6 @@ std::int64_t wall_clock_second();
 std::int64_t wall_clock_milliseconds();
 // The time of day of a wall-clock second, as time_of_day_text() would have written it then.
 std::string time_of_day_text_at(std::int64_t second);
-// Calls `set` on the user-interface thread whenever the wall clock is set, where the program
-// plans its checks from the clock: where it wakes for each check anyway (Windows), never.
-void on_wall_clock_set(std::function<void()> set);
 
 // --- locale ----------------------------------------------------------------------------
 

@@ -42,6 +42,7 @@ std::string text_of(const Picture& p) { return p.strokes.empty() ? std::string()
 struct World {
   std::int64_t now = 0;
   bool clock_withheld = false;
+  std::int64_t clock_span_us = 60'000'000;   // how long the screen's rate has been measured
   std::optional<std::uint32_t> lost_report;  // a serial the server never reports
 
   struct Queued {
@@ -102,6 +103,7 @@ class StandInServer final : public PresentPort {
   std::int64_t now_us() const override { return kBaseUs + world_.now; }
   void learn_clock() override {}
   bool clock_known() const override { return !world_.clock_withheld; }
+  std::int64_t clock_span_us() const override { return world_.clock_span_us; }
   std::uint64_t msc_at(std::int64_t us) const override {
     const std::int64_t from_start = us - kBaseUs;
     return from_start <= 0 ? 0 : static_cast<std::uint64_t>((from_start + kRefreshUs - 1) / kRefreshUs);
@@ -247,15 +249,48 @@ struct Program {
 };
 
 TEST(FrameQueue, ShowsEachFrameAtTheRefreshAfterItsTick) {
-  Program p;
-  ASSERT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead);
-  for (std::int64_t wake = 0; wake < 3000; wake += 1000) {
-    p.world.run_until_ms(wake);
-    p.draw_ticks(wake == 0 ? 0 : wake + 200, wake + 1100);
+  // Batches of a second and of five, each wake-up a tick before the last frame queued.
+  for (const std::int64_t batch : {1000, 5000}) {
+    SCOPED_TRACE(batch);
+    Program p;
+    ASSERT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead);
+    for (std::int64_t wake = 0; wake < 3 * batch; wake += batch) {
+      p.world.run_until_ms(wake);
+      p.draw_ticks(wake == 0 ? 0 : wake + 200, wake + batch + 100);
+    }
+    p.world.run_until_ms(4 * batch);
+    p.expect_screen_as_ticked(2, 4 * batch);
+    EXPECT_LE(p.world.pixmaps.size(), FrameQueue::kMostSlots);
   }
-  p.world.run_until_ms(4000);
-  p.expect_screen_as_ticked(2, 4000);
-  EXPECT_LE(p.world.pixmaps.size(), FrameQueue::kMostSlots);
+}
+
+// Frames are timed no further ahead than the screen's rate is known over.
+TEST(FrameQueue, TakesAsManyFramesAheadAsTheClockIsMeasuredOver) {
+  const struct {
+    std::int64_t span_us;
+    int frames;
+  } cases[] = {{0, 1}, {1'000'000, 10}, {3'050'000, 30}, {5'100'000, 51}, {60'000'000, 51}};
+  for (const auto& c : cases) {
+    Program p;
+    p.world.clock_span_us = c.span_us;
+    EXPECT_EQ(p.queue.frames_ahead(), c.frames) << c.span_us;
+  }
+}
+
+// Drawing ahead stopped and started again on another phase: the covers of the frames dropped
+// and a whole new batch are queued at once, and the pool holds them.
+TEST(FrameQueue, ABatchOverTheCoversOfADroppedOneKeepsPresenting) {
+  Program p;
+  p.draw_ticks(0, 5100);
+  p.world.run_until_ms(1000);
+  p.drop_after(1000);
+  p.queue.send();
+  p.world.run_until_ms(1050);
+  p.drop_after(1050);
+  p.draw_ticks(1050, 6150);
+  EXPECT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead) << "not turned off";
+  p.world.run_until_ms(7000);
+  p.expect_screen_as_ticked(2, 7000);
 }
 
 // A restart: the frames to come drawn again for a new run, for the same ticks or after a

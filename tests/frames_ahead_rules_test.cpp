@@ -11,7 +11,7 @@ using timing::FramesAhead;
 
 constexpr std::uint32_t kWrap = 4294967200u;  // 96 ms before the counter wraps
 
-TEST(NextBatch, DrawsASecondAheadOnOneGridWakingWithATickToSpare) {
+TEST(NextBatch, DrawsAheadOnOneGridWakingWithATickToSpare) {
   const struct {
     const char* name;
     FramesAhead ahead;

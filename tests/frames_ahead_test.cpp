@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <ostream>
@@ -11,19 +12,30 @@
 namespace tavrelon::testing {
 namespace {
 
-// Something the user or the machine does at a moment of a run; `frames_ahead` is the run's.
-struct Step {
-  std::int64_t at_ms;
-  void (*act)(platform::Window& w, int frames_ahead);
+// A run: the frames the screen takes ahead (0 in the run drawn every tick), and those of the
+// run drawn ahead that it is compared with.
+struct RunOf {
+  int frames_ahead;
+  int compared_ahead;
 };
 
-void restart(platform::Window& w, int) { headless::click(w, "Image4"); }
-void swap_skin(platform::Window& w, int) { headless::double_click(w); }
-void stall(platform::Window&, int) { headless::stall(2500); }
-void type_one_second(platform::Window& w, int) { headless::type_text(w, "Text1", "00:00:01"); }
-void shut_down_now(platform::Window& w, int) { headless::click(w, "Image3"); }
-void lose_frames_ahead(platform::Window&, int) { headless::set_frames_ahead(0); }
-void regain_frames_ahead(platform::Window&, int frames_ahead) { headless::set_frames_ahead(frames_ahead); }
+// Something the user or the machine does at a moment of a run.
+struct Step {
+  std::int64_t at_ms;
+  void (*act)(platform::Window& w, const RunOf& run);
+};
+
+void restart(platform::Window& w, const RunOf&) { headless::click(w, "Image4"); }
+void swap_skin(platform::Window& w, const RunOf&) { headless::double_click(w); }
+// Long enough to run the frames ahead out, where both runs start their grid again.
+void stall(platform::Window&, const RunOf& run) { headless::stall(std::max(2500, run.compared_ahead * 100 + 500)); }
+void type_one_second(platform::Window& w, const RunOf&) { headless::type_text(w, "Text1", "00:00:01"); }
+void shut_down_now(platform::Window& w, const RunOf&) { headless::click(w, "Image3"); }
+void lose_frames_ahead(platform::Window&, const RunOf&) { headless::set_frames_ahead(0); }
+void regain_frames_ahead(platform::Window&, const RunOf& run) { headless::set_frames_ahead(run.frames_ahead); }
+void set_the_clock(platform::Window&, const RunOf&) {
+  headless::set_time_of_day((13 * 3600 + 14 * 60 + 15) * 1000 + 610);
+}
 
 struct Scenario {
   const char* name;
@@ -64,6 +76,8 @@ const Scenario kScenarios[] = {
      "12:00:00",
      true,
      {{2345, lose_frames_ahead}, {3456, regain_frames_ahead}, {5050, restart}}},
+    // The clock read-outs drawn ahead show the new clock from the next tick on.
+    {"the clock set", "12:00:00", true, {{2345, set_the_clock}, {4567, restart}}},
 };
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
@@ -82,7 +96,8 @@ class FramesAheadTest : public ProgramTest, public ::testing::WithParamInterface
     return text;
   }
 
-  Recording run(const Scenario& s, int frames_ahead) {
+  Recording run(const Scenario& s, const RunOf& r) {
+    const int frames_ahead = r.frames_ahead;
     SetUp();
     headless::set_time_of_day((23 * 3600 + 59 * 60 + 57) * 1000 + 430);  // midnight comes too
     headless::set_frames_ahead(frames_ahead);
@@ -95,7 +110,7 @@ class FramesAheadTest : public ProgramTest, public ::testing::WithParamInterface
     int requests = 0;
     for (std::int64_t t = 0; t < 10'000 && !headless::powered_off(); ++t) {
       while (steps_done < s.steps.size() && s.steps[steps_done].at_ms == t) {
-        s.steps[steps_done++].act(main_window(), frames_ahead);
+        s.steps[steps_done++].act(main_window(), r);
       }
       headless::advance(1);
       bool drew = false;
@@ -117,18 +132,22 @@ class FramesAheadTest : public ProgramTest, public ::testing::WithParamInterface
 
 TEST_P(FramesAheadTest, TheScreenIsTheSameAsWhenDrawnEveryTick) {
   const Scenario& s = GetParam();
-  const Recording every_tick = run(s, 0);
-  const Recording ahead = run(s, 10);
-  ASSERT_FALSE(every_tick.screen.empty());
-  for (std::size_t i = 0; i < every_tick.screen.size() && i < ahead.screen.size(); ++i) {
-    ASSERT_EQ(ahead.screen[i], every_tick.screen[i]) << "the first difference";
-  }
-  EXPECT_EQ(ahead.screen.size(), every_tick.screen.size());
-  // About once a second rather than ten times.
-  EXPECT_LT(ahead.drawing_moments * 4, every_tick.drawing_moments)
-      << ahead.drawing_moments << " against " << every_tick.drawing_moments;
-  if (!s.may_shut_down) {
-    EXPECT_NE(every_tick.screen.back().find("messages=1"), std::string::npos) << "shown once";
+  // A second's frames ahead, and five seconds'.
+  for (const int frames_ahead : {10, 50}) {
+    SCOPED_TRACE(frames_ahead);
+    const Recording every_tick = run(s, {0, frames_ahead});
+    const Recording ahead = run(s, {frames_ahead, frames_ahead});
+    ASSERT_FALSE(every_tick.screen.empty());
+    for (std::size_t i = 0; i < every_tick.screen.size() && i < ahead.screen.size(); ++i) {
+      ASSERT_EQ(ahead.screen[i], every_tick.screen[i]) << "the first difference";
+    }
+    EXPECT_EQ(ahead.screen.size(), every_tick.screen.size());
+    // About once a second at most rather than ten times.
+    EXPECT_LT(ahead.drawing_moments * 4, every_tick.drawing_moments)
+        << ahead.drawing_moments << " against " << every_tick.drawing_moments;
+    if (!s.may_shut_down) {
+      EXPECT_NE(every_tick.screen.back().find("messages=1"), std::string::npos) << "shown once";
+    }
   }
 }
 

@@ -10,7 +10,9 @@
 namespace tavrelon::timing {
 
 inline constexpr std::int32_t kDisplayTickMs = 100;
-// About a second ahead, however many more frames the screen would take.
+// About a second ahead, however many more frames the screen would take. Five seconds' would
+// spare four wake-ups in five, but a process stopped across the end of so long a batch was
+// seen to leave the read-out frozen once a request followed as it went on.
 inline constexpr int kMostFramesAhead = 10;
 
 struct FramesAhead {
@@ -41,7 +43,7 @@ struct Batch {
 // frames queued have run out or are about to, and the grid starts again from now.
 bool Stalled(const FramesAhead& ahead, std::uint32_t now);
 // The frames to draw at the tick reading now, when the screen takes frames_ahead ticks
-// ahead (1 or more): through about a second ahead, one tick of them still queued when the
+// ahead (1 or more): through kMostFramesAhead ticks ahead at most, one tick of them still queued when the
 // program wakes again.
 Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead);
 // The tick of the frame that the screen shows at `through`, if its elapsed time is yet to be

@@ -55,7 +55,8 @@ void stall(std::int64_t ms) {
 void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format) {
   machine().time_of_day_base = ms_since_midnight - machine().now;
   machine().time_format = format;
-  if (machine().wall_clock_set && !program_ended()) machine().wall_clock_set();
+  // A set of the clock, as the user or a time service makes it.
+  if (machine().clock_changed && !program_ended()) machine().clock_changed();
 }
 
 }  // namespace headless
@@ -71,9 +72,9 @@ std::int64_t wall_clock_second() {
 
 std::int64_t wall_clock_milliseconds() { return machine().time_of_day_base + machine().now; }
 
-void on_wall_clock_set(std::function<void()> set) { machine().wall_clock_set = std::move(set); }
-
 void follow_time_zone() {}  // the machine's clock has no zone
+
+void on_clock_change(std::function<void()> changed) { machine().clock_changed = std::move(changed); }
 
 std::string time_of_day_text() { return time_of_day_text_at(wall_clock_second()); }
 

@@ -78,6 +78,7 @@ struct Machine {
   std::uint32_t tick_base = 0;
   std::int64_t profile_read_cost = 0;
   std::int64_t time_of_day_base = 0;
+  std::function<void()> clock_changed;  // the program's listener for sets of the clock
   int frames_ahead = 0;
   TimeFormat time_format = TimeFormat::H24;
   std::uint32_t lcid = 1033;
@@ -94,7 +95,6 @@ struct Machine {
   bool powered_off = false;
   std::string last_error;             // of the last failed call
   std::vector<std::string> messages;  // shown to the user, in order
-  std::function<void()> wall_clock_set;
 
   Hwnd next_hwnd = 1001;
   std::map<Hwnd, HeadlessWindow*> windows;

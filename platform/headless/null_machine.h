@@ -34,7 +34,7 @@ void advance(std::int64_t ms);
 void stall(std::int64_t ms);
 // Reading the profile makes the clock move this much per call, without firing timers.
 void set_profile_read_cost(std::int64_t ms);
-// Sets the wall clock, as the user or the time service does: the program is told.
+// Sets the clock, which the program hears of as of a set by the user.
 void set_time_of_day(std::int64_t ms_since_midnight, TimeFormat format = TimeFormat::H24);
 // A screen that shows frames at their own times, taking up to n ticks' frames ahead (0,
 // the default: everything drawn shows at once). Frames drawn ahead are queued per box;

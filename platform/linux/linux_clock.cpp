@@ -2,25 +2,16 @@
 // it, in the form of linux_clock_format.h.
 
 #include <locale.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
-#include <functional>
-#include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/linux/linux_clock_format.h"
-#include "platform/linux/linux_event_loop.h"
 #include "platform/linux/linux_tick_count.h"
-#include "platform/linux/linux_time_zone.h"
 #include "platform/owned.h"
-#include "platform/posix/posix_file.h"
 
 namespace platform {
 
@@ -45,42 +36,7 @@ const UserClock& user_clock() {
   return clock;
 }
 
-// A timer on the wall clock that never falls due, armed so that setting the clock cancels it:
-// its descriptor then becomes readable, and the read fails with ECANCELED. Without it (no
-// timerfd) the checks are planned from the clock as it was until the next batch of frames.
-class ClockSetWatch {
- public:
-  explicit ClockSetWatch(std::function<void()> set)
-      : fd_(::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC)), set_(std::move(set)) {
-    if (fd_.get() < 0 || !arm()) return;
-    watch_ = linux_desktop::watch_fd(fd_.get(), linux_desktop::kFdReadable, [this] { readable(); });
-  }
-
- private:
-  bool arm() {
-    itimerspec never{};
-    never.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-    return ::timerfd_settime(fd_.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) == 0;
-  }
-  void readable() {
-    std::uint64_t expirations = 0;
-    const bool cancelled = ::read(fd_.get(), &expirations, sizeof expirations) < 0 && errno == ECANCELED;
-    if (!cancelled) return;
-    if (!arm()) watch_.reset();
-    set_();
-  }
-
-  posix::OwnedFd fd_;
-  std::function<void()> set_;
-  linux_desktop::LoopCall watch_;
-};
-
 }  // namespace
-
-void on_wall_clock_set(std::function<void()> set) {
-  static std::unique_ptr<ClockSetWatch> watch;
-  watch = std::make_unique<ClockSetWatch>(std::move(set));
-}
 
 std::uint32_t GetTickCount() { return linux_desktop::tick_count(linux_desktop::read_clock); }
 
@@ -90,11 +46,6 @@ std::int64_t wall_clock_milliseconds() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-void follow_time_zone() {
-  static linux_desktop::ZoneFollower follower;
-  follower.follow(GetTickCount());
 }
 
 // Formatted once a second: within one wall-clock second the text is the same, so the ten

@@ -74,8 +74,8 @@ void read_zone_again() {
   ::tzset();
 }
 
-void ZoneFollower::follow(std::uint32_t now_ms) {
-  if (looked_at_ && now_ms - *looked_at_ < kLookEveryMs) return;
+bool ZoneFollower::follow(std::uint32_t now_ms) {
+  if (looked_at_ && now_ms - *looked_at_ < kLookEveryMs) return false;
   const bool first = !looked_at_;
   looked_at_ = now_ms;
   const FileStamp stamp = zone_stamp();
@@ -83,10 +83,12 @@ void ZoneFollower::follow(std::uint32_t now_ms) {
   // being written, or replaced by a removal and a new link, is never read half-way.
   const bool steady = first || stamp == seen_;
   seen_ = stamp;
-  if (!steady || (!first && stamp == taken_)) return;
+  if (!steady || (!first && stamp == taken_)) return false;
   taken_ = stamp;
   // The library would wait on a FIFO for ever; a missing file it takes as UTC at once.
-  if (stamp.type == 0 || stamp.type == S_IFREG) read_zone_again();
+  if (stamp.type != 0 && stamp.type != S_IFREG) return false;
+  read_zone_again();
+  return !first;
 }
 
 }  // namespace platform::linux_desktop

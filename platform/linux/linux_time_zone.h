@@ -39,8 +39,9 @@ void read_zone_again();
 // is another one or has changed since the library last read it.
 class ZoneFollower {
  public:
-  // now_ms: a reading of a clock that only goes forward (the tick counter).
-  void follow(std::uint32_t now_ms);
+  // now_ms: a reading of a clock that only goes forward (the tick counter). Whether the zone
+  // was read again, after the first look: times of day written before are of the old zone.
+  bool follow(std::uint32_t now_ms);
 
  private:
   std::optional<std::uint32_t> looked_at_;

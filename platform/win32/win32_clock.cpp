@@ -30,10 +30,9 @@ std::string time_format(const SYSTEMTIME* time) {
 }  // namespace
 
 // The system's calls convert in the zone that the system has at the moment of the call.
-// The check timer fires every 800 ms here, reading the clock each time.
-void on_wall_clock_set(std::function<void()> set) { (void)set; }
-
 void follow_time_zone() {}
+// Every tick draws its own clock, and the check timer fires every 800 ms reading the clock.
+void on_clock_change(std::function<void()> changed) { (void)changed; }
 
 std::string time_of_day_text() { return time_format(nullptr); }
 

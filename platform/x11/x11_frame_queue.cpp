@@ -42,7 +42,10 @@ void FrameQueue::learn_clock() {
   learning_since_us_ = link_->now_us();
 }
 
-int FrameQueue::frames_ahead() const { return !off_ && mapped_ && link_ && link_->clock_known() ? kFramesAhead : 0; }
+int FrameQueue::frames_ahead() const {
+  if (off_ || !mapped_ || !link_ || !link_->clock_known()) return 0;
+  return static_cast<int>(std::clamp<std::int64_t>(link_->clock_span_us() / kClockPerFrameUs, 1, kFramesAhead));
+}
 
 void FrameQueue::begin(std::uint32_t tick) {
   if (open_) end();

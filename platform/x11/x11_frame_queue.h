@@ -2,7 +2,7 @@
 
 // A window's read-out frames drawn ahead: each tick's frame of every picture box composed
 // into one pixmap spanning the boxes and queued with the Present extension for the first
-// refresh after that tick, so that the program can draw a second of frames at once and
+// refresh after that tick, so that the program can draw seconds of frames at once and
 // sleep. A frame drawn again, or frames dropped, take back what is queued by a present of
 // the whole boxes for the same refresh, which the server copies after the earlier one.
 //
@@ -25,13 +25,19 @@ namespace platform::x11 {
 
 class FrameQueue {
  public:
-  // A second of display ticks and one more, so that a wake-up a little late still finds the
-  // coming tick queued.
-  static constexpr int kFramesAhead = 11;
+  // Five seconds of display ticks and one more, so that a wake-up a little late still finds
+  // the coming tick queued.
+  static constexpr int kFramesAhead = 51;
+  // Frames are timed no further ahead than the screen's rate has been measured over: one
+  // tick ahead for each tick's time of it.
+  static constexpr std::int64_t kClockPerFrameUs = 100'000;
   // Reports later than this after their refresh mean that none are coming.
   static constexpr std::int64_t kReportsLateUs = 2'000'000;
-  // More pixmaps than this in use at once: the server is not giving them back.
-  static constexpr std::size_t kMostSlots = 48;
+  // More pixmaps than this in use at once: the server is not giving them back. A batch holds
+  // one a frame; frames dropped while drawing ahead stops (the window unmapped, the clock
+  // learnt anew) leave up to a batch of covers queued under the next batch; and a few of
+  // those shown have their reports on the way.
+  static constexpr std::size_t kMostSlots = 2 * kFramesAhead + 8;
   // A frame goes to the first refresh this long after its tick, so that the server's refresh
   // a moment off the program's reckoning never shows it before the tick.
   static constexpr std::int64_t kNoSoonerUs = 2000;

@@ -23,10 +23,12 @@ void free_reply(Reply* reply) {
 template <typename Reply>
 using OwnedReply = Owned<Reply*, free_reply<Reply>>;
 
-// The rate is measured over this many refreshes at least: a report's time is that of the
-// server's handling of the refresh, which may come a millisecond or two late, and a frame
-// is timed up to a second of refreshes after the last report.
+// The rate is first known over this many refreshes: a report's time is that of the server's
+// handling of the refresh, which may come a millisecond or two late. The baseline then grows
+// with every report up to kLongestBaselineUs and is renewed from the half-way pair, so that a
+// frame timed seconds ahead stays within its refresh and a changed rate is taken up.
 constexpr std::uint64_t kRateBaseline = 60;
+constexpr std::int64_t kLongestBaselineUs = 20'000'000;
 
 }  // namespace
 
@@ -113,7 +115,9 @@ void PresentLink::learn_clock() {
   // Another screen or a mapping anew may count from elsewhere.
   msc_ = 0;
   rate_from_.reset();
+  halfway_.reset();
   interval_us_ = 0;
+  span_us_ = 0;
   xcb_flush(c);
 }
 
@@ -189,7 +193,7 @@ void PresentLink::take_pair(std::uint64_t msc, std::uint64_t ust) {
   msc_ = msc;
   ust_ = static_cast<std::int64_t>(ust);
   if (!rate_from_) {
-    rate_from_ = {msc_, ust_};
+    rate_from_ = halfway_ = {msc_, ust_};
     return;
   }
   const std::uint64_t refreshes = msc_ - rate_from_->first;
@@ -197,7 +201,11 @@ void PresentLink::take_pair(std::uint64_t msc, std::uint64_t ust) {
   const double interval = static_cast<double>(ust_ - rate_from_->second) / static_cast<double>(refreshes);
   if (interval <= 0) return;
   interval_us_ = interval;
-  rate_from_ = {msc_, ust_};
+  span_us_ = ust_ - rate_from_->second;
+  if (ust_ - halfway_->second >= kLongestBaselineUs / 2) {
+    rate_from_ = halfway_;
+    halfway_ = {msc_, ust_};
+  }
 }
 
 }  // namespace platform::x11

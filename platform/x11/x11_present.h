@@ -52,6 +52,7 @@ class PresentLink final : public PresentPort {
   // Asks for the counter at the next refresh and a baseline later, which gives its rate.
   void learn_clock() override;
   bool clock_known() const override { return interval_us_ > 0; }
+  std::int64_t clock_span_us() const override { return span_us_; }
   std::uint64_t msc_at(std::int64_t monotonic_us) const override;
   std::int64_t time_of(std::uint64_t msc) const override;
 
@@ -74,11 +75,14 @@ class PresentLink final : public PresentPort {
   std::uint32_t region_ = 0;
   std::uint32_t next_serial_ = 1;
   std::string failure_;
-  // The latest pair, and the earlier one the rate is measured from.
+  // The latest pair, the earlier one the rate is measured from, and the one that takes its
+  // place once the baseline is long.
   std::uint64_t msc_ = 0;
   std::int64_t ust_ = 0;
   std::optional<std::pair<std::uint64_t, std::int64_t>> rate_from_;
+  std::optional<std::pair<std::uint64_t, std::int64_t>> halfway_;
   double interval_us_ = 0;
+  std::int64_t span_us_ = 0;
 };
 
 }  // namespace platform::x11

@@ -23,6 +23,9 @@ class PresentPort {
   // Asks for the counter anew; until it is known again nothing can be timed.
   virtual void learn_clock() = 0;
   virtual bool clock_known() const = 0;
+  // How long the rate of refreshes has been measured over, in microseconds: a frame timed
+  // further ahead than that may miss its refresh.
+  virtual std::int64_t clock_span_us() const = 0;
   // The first refresh at or after the monotonic time (microseconds).
   virtual std::uint64_t msc_at(std::int64_t monotonic_us) const = 0;
   // When the refresh `msc` comes, in monotonic microseconds.

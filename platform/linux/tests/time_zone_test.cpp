@@ -82,14 +82,14 @@ class ZoneFollowerTest : public ::testing::Test {
 
 TEST_F(ZoneFollowerTest, AChangedZoneFileIsTakenUpOnceItStandsStill) {
   ZoneFollower follower;
-  follower.follow(0);
+  EXPECT_FALSE(follower.follow(0)) << "the first reading is no change";
   EXPECT_EQ(hour_at_epoch(), 0);
   link_zone("Asia/Shanghai");
-  follower.follow(999);  // within a second of the last look: not looked at
+  EXPECT_FALSE(follower.follow(999));  // within a second of the last look: not looked at
   EXPECT_EQ(hour_at_epoch(), 0);
-  follower.follow(1000);  // seen changed: taken at the next look if it stays so
+  EXPECT_FALSE(follower.follow(1000));  // seen changed: taken at the next look if it stays so
   EXPECT_EQ(hour_at_epoch(), 0);
-  follower.follow(2000);
+  EXPECT_TRUE(follower.follow(2000));
   EXPECT_EQ(hour_at_epoch(), 8);
 
   // Written over in place, the same file: its change is seen too.
@@ -99,9 +99,10 @@ TEST_F(ZoneFollowerTest, AChangedZoneFileIsTakenUpOnceItStandsStill) {
   follower.follow(4000);
   EXPECT_EQ(hour_at_epoch(), 8);
   fs::copy_file(kZones / "Etc/UTC", zone(), fs::copy_options::overwrite_existing);
-  follower.follow(5000);
-  follower.follow(6000);
+  EXPECT_FALSE(follower.follow(5000));
+  EXPECT_TRUE(follower.follow(6000));
   EXPECT_EQ(hour_at_epoch(), 0);
+  EXPECT_FALSE(follower.follow(7000)) << "taken once";
   EXPECT_EQ(std::getenv("TZ"), ":" + zone().string());
 }
 

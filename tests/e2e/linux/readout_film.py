@@ -196,7 +196,11 @@ def faults(frames, starts, pauses=(), request=None, target=None, ticked=False):
         previous = (appeared, seen, text)
     for i, (stop, go) in enumerate(pauses):
         moved = [a for a, b, _ in shown if b > go]
-        if not moved or moved[0] > go + TICK_MS + LAG_MS:
+        # Frames queued ahead for longer than the stop keep the read-out moving through it; a
+        # request as it goes on then freezes the frame due, which has come already.
+        kept_on = [a for a, _, _ in shown if stop + TICK_MS < a and go - TICK_MS - LAG_MS <= a <= go]
+        frozen_at_once = request is not None and go <= request <= go + 2 * TICK_MS
+        if (not moved or moved[0] > go + TICK_MS + LAG_MS) and not (kept_on and frozen_at_once):
             around = [f"{t} at {a - go:+.0f}" for a, _, t in shown if go - 300 < a < go + 300]
             out.append(f"stop {i + 1}: still at {(moved[0] - go) if moved else None} ms after going on "
                        f"({', '.join(around)})")
