@@ -26,7 +26,8 @@ TEST(NextBatch, DrawsAheadOnOneGridWakingWithATickToSpare) {
       {"on time", {true, 2000, 1900}, 1900, 10, 2100, 9, false, 900},
       {"a little late: the same grid", {true, 2000, 1900}, 1930, 10, 2100, 9, false, 870},
       {"a tick late: a new grid from now", {true, 2000, 1900}, 2000, 10, 2000, 11, true, 900},
-      {"more frames than a second: a second", {}, 0, 30, 0, 11, true, 900},
+      {"five seconds ahead", {true, 6000, 5900}, 5900, 50, 6100, 49, false, 4900},
+      {"more frames than five seconds: five seconds", {}, 0, 80, 0, 51, true, 4900},
       {"one frame ahead: no tick to spare", {}, 0, 1, 0, 2, true, 100},
       {"across the wrap", {true, kWrap, kWrap - 100}, kWrap - 100, 10, 4, 9, false, 900},
   };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/program_test.h"
+#include "ui/readout_drawing.h"
 
 namespace tavrelon::testing {
 namespace {
@@ -122,6 +123,9 @@ class FramesAheadTest : public ProgramTest, public ::testing::WithParamInterface
       out.screen.push_back(std::to_string(t + 1) + " " + shown("Pv") + " " + shown("Pv1") + " requests=" +
                            std::to_string(requests) + " messages=" + std::to_string(headless::messages().size()));
     }
+    // What a check at this moment would compare: drawing ahead, the frames' elapsed times are
+    // taken as the checks come, so the last one taken may be seconds old.
+    ui::TakeShownElapsed(model().timing, platform::GetTickCount());
     out.screen.push_back("elapsed seen " + model().timing.ElapsedHms +
                          (headless::powered_off() ? ", powered off" : "") +
                          ", messages=" + std::to_string(headless::messages().size()));

@@ -10,10 +10,9 @@
 namespace tavrelon::timing {
 
 inline constexpr std::int32_t kDisplayTickMs = 100;
-// About a second ahead, however many more frames the screen would take. Five seconds' would
-// spare four wake-ups in five, but a process stopped across the end of so long a batch was
-// seen to leave the read-out frozen once a request followed as it went on.
-inline constexpr int kMostFramesAhead = 10;
+// About five seconds ahead, however many more frames the screen would take: each wake-up
+// costs the program and the X server far more than the frames it draws.
+inline constexpr int kMostFramesAhead = 50;
 
 struct FramesAhead {
   bool drawing = false;         // frames are being drawn ahead

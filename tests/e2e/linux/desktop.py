@@ -294,11 +294,11 @@ def wake_ups(pid, seconds):
     return (voluntary_switches(pid) - first) / seconds
 
 
-# Where the server has the Present extension the program draws about a second of read-out
-# frames at once and sleeps, waking for the shutdown check only at a moment that matches;
-# where it has not, it draws every tick and checks every 800 ms. Either way the read-outs
+# Where the server has the Present extension the program draws seconds of read-out frames
+# at once and sleeps, waking for the shutdown check only at a moment that matches; where it
+# has not, it draws every tick and checks every 800 ms. Either way the read-outs
 # change ten times a second on the screen and an elapsed target fires on time. Wake-ups:
-# with Present about once a second (the 800 ms timer would add 1.25).
+# with Present well under once a second (the 800 ms timer would add 1.25).
 FRAME_CASES = [
     ("without Present", True, lambda wakes: wakes >= 8.0, "at least 8"),
     ("with Present", False, lambda wakes: wakes <= 2.0, "at most 2"),
