@@ -514,6 +514,10 @@ def huge_sparse_settings_file(d, r):
     r.check("1 GB: the window within twice the time of an empty file's", fastest["sparse"] <= 2 * fastest["empty"],
             f"{fastest}")
     r.check("1 GB: peak memory under 20 MB", peak < 20, f"{peak:.1f} MB")
+    # With FLTK and the C++ runtime as shared libraries the program took 9.8 MB here; linked in,
+    # about 8.0. The bound leaves room for the window managers' differences, not for those 2 MB.
+    heaviest = max(run[1] for run in runs["empty"])
+    r.check("an empty file: peak memory under 9.0 MB", heaviest < 9.0, f"{heaviest:.2f} MB")
     captions = {run[2] for run in runs["sparse"]}
     r.check("1 GB: the settings after the hole are read", captions == {sc.caption_of(d, "en_US.UTF-8")}, f"{captions}")
 
