@@ -44,8 +44,10 @@ def check_deb(r, deb, unpacked, version):
     field = lambda name: (re.search(rf"^{name}: (.*)$", fields, re.M) or [None, ""])[1]
     r.check(f"its version is the project's, {version}", field("Version") == version, field("Version"))
     depends = [d.split()[0] for d in field("Depends").split(", ")]
-    r.check("it depends on the linked libraries' packages and on libsystemd0, which it loads",
-            {"libc6", "libfltk1.3", "libx11-6", "libsystemd0"} <= set(depends), field("Depends"))
+    r.check("it depends on the linked libraries' packages and on libsystemd0, which it loads; "
+            "not on the toolkit's nor the C++ runtime's, which are linked in",
+            {"libc6", "libx11-6", "libxft2", "libsystemd0"} <= set(depends)
+            and not {"libfltk1.3", "libstdc++6"} & set(depends), field("Depends"))
 
     private = os.path.join(unpacked, "usr/lib/tavrelon")
     r.check("the program and its two files lie in /usr/lib/tavrelon",
