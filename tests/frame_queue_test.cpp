@@ -42,18 +42,20 @@ std::string text_of(const Picture& p) { return p.strokes.empty() ? std::string()
 struct World {
   std::int64_t now = 0;
   bool clock_withheld = false;
-  std::int64_t clock_span_us = 60'000'000;   // how long the screen's rate has been measured
-  std::optional<std::uint32_t> lost_report;  // a serial the server never reports
+  std::int64_t clock_span_us = 60'000'000;  // how long the screen's rate has been measured
+  bool reports_lost = false;                // the server reports nothing
 
   struct Queued {
     std::uint32_t serial;
     unsigned long pixmap;
     std::uint64_t msc;
+    bool report;
     bool done = false;
   };
   std::vector<Queued> presents;
   std::uint32_t next_serial = 1;
-  std::vector<std::uint32_t> unreported;
+  PresentReports unreported;
+  int reports_asked = 0;
   std::map<unsigned long, std::vector<std::optional<Picture>>> pixmaps;
   unsigned long next_pixmap = 100;
   std::vector<std::string> screen = std::vector<std::string>(2);
@@ -79,7 +81,7 @@ struct World {
     for (Queued* p : due) {
       copy(*p);
       p->done = true;
-      if (p->serial != lost_report) unreported.push_back(p->serial);
+      if (p->report && !reports_lost) unreported.push_back({p->serial, true, msc()});
       look();
     }
     if (due.empty()) look();
@@ -111,11 +113,12 @@ class StandInServer final : public PresentPort {
   std::int64_t time_of(std::uint64_t msc) const override {
     return kBaseUs + static_cast<std::int64_t>(msc) * kRefreshUs;
   }
-  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) override {
+  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) override {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     const std::uint32_t serial = world_.next_serial++;
-    world_.presents.push_back({serial, pixmap, msc});
+    world_.presents.push_back({serial, pixmap, msc, report});
+    world_.reports_asked += report ? 1 : 0;
     return serial;
   }
   void flush() override {}
@@ -254,13 +257,15 @@ TEST(FrameQueue, ShowsEachFrameAtTheRefreshAfterItsTick) {
     SCOPED_TRACE(batch);
     Program p;
     ASSERT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead);
-    for (std::int64_t wake = 0; wake < 3 * batch; wake += batch) {
+    for (std::int64_t wake = 0; wake < 4 * batch; wake += batch) {
       p.world.run_until_ms(wake);
       p.draw_ticks(wake == 0 ? 0 : wake + 200, wake + batch + 100);
     }
-    p.world.run_until_ms(4 * batch);
-    p.expect_screen_as_ticked(2, 4 * batch);
-    EXPECT_LE(p.world.pixmaps.size(), FrameQueue::kMostSlots);
+    p.world.run_until_ms(5 * batch);
+    p.expect_screen_as_ticked(2, 5 * batch);
+    EXPECT_EQ(p.world.reports_asked, 4) << "one report a batch";
+    // Each batch's pixmaps come back with the report of the one after it.
+    EXPECT_LE(p.world.pixmaps.size(), 2 * static_cast<std::size_t>(batch / 100) + 2);
   }
 }
 
@@ -368,20 +373,21 @@ TEST(FrameQueue, LostReportsFallBackToDrawingEveryTick) {
   const struct {
     const char* name;
     bool clock_never_known;
-  } cases[] = {{"a present never reported", false}, {"the screen's refreshes never reported", true}};
+    std::int64_t late_ms;  // the refresh reported last, or the asking for the clock, and 2 s
+  } cases[] = {{"the batch's present never reported", false, 1104 + 2000},
+               {"the screen's refreshes never reported", true, 2000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Program p;
     p.world.clock_withheld = c.clock_never_known;
-    p.world.lost_report = 1;
+    p.world.reports_lost = true;
     p.draw_ticks(0, 1100);
-    // The first present's refresh (or the asking for the clock) is at 2 ms at the latest.
-    p.world.run_until_ms(2000);
+    p.world.run_until_ms(c.late_ms);
     p.queue.send();
     p.world.clock_withheld = false;
     EXPECT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead) << "not late yet";
     p.world.clock_withheld = c.clock_never_known;
-    p.world.run_until_ms(2100);
+    p.world.run_until_ms(c.late_ms + 100);
     p.queue.send();
     p.world.clock_withheld = false;
     EXPECT_EQ(p.queue.frames_ahead(), 0);

@@ -94,8 +94,8 @@ class FrameQueue {
   void read_reports();
   void turn_off(const std::string& why);
   void compose(Slot& slot, const std::vector<Picture>& boxes);
-  // Presents a pixmap already counted as held for this present.
-  void queue(const Present& present);
+  // Presents a pixmap already counted as held for this present, reported where `report`.
+  void queue(const Present& present, bool report);
   // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
   std::int64_t time_of_tick(std::uint32_t tick) const;
   // The refresh for a tick: where a present for it is queued already, else from the clock.

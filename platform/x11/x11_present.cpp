@@ -88,29 +88,49 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
   const xcb_void_cookie_t made =
       xcb_xfixes_create_region_checked(c, link->region_, static_cast<std::uint32_t>(rects.size()), rects.data());
   // Made on this connection, whose check below has the server take it before the toolkit's
-  // connection uses it.
-  link->event_id_ = xcb_generate_id(c);
+  // connection uses it. The child is where the presents that ask are reported; unmapped and
+  // input-only, it neither shows nor takes the pointer.
+  link->child_ = xcb_generate_id(c);
+  const xcb_void_cookie_t child = xcb_create_window_checked(
+      c, 0, link->child_, link->window_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  link->reports_id_ = xcb_generate_id(c);
+  link->clock_reports_id_ = xcb_generate_id(c);
   const xcb_void_cookie_t selected =
-      xcb_present_select_input_checked(c, link->event_id_, link->window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+      xcb_present_select_input_checked(c, link->reports_id_, link->child_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
   const OwnedReply<xcb_generic_error_t> made_error(xcb_request_check(c, made));
+  const OwnedReply<xcb_generic_error_t> child_error(xcb_request_check(c, child));
   const OwnedReply<xcb_generic_error_t> selected_error(xcb_request_check(c, selected));
-  if (made_error || selected_error) {
-    why = made_error ? "XFixes refused the update region" : "Present refused to report on the window";
+  if (made_error || child_error || selected_error) {
+    why = made_error    ? "XFixes refused the update region"
+          : child_error ? "the X server refused a window for the reports of frames"
+                        : "Present refused to report on the window";
     return nullptr;
   }
-  link->events_ = xcb_register_for_special_xge(c, &xcb_present_id, link->event_id_, nullptr);
+  link->reports_ = xcb_register_for_special_xge(c, &xcb_present_id, link->reports_id_, nullptr);
+  link->clock_reports_ = xcb_register_for_special_xge(c, &xcb_present_id, link->clock_reports_id_, nullptr);
   return link;
 }
 
 PresentLink::~PresentLink() {
-  if (events_ != nullptr) xcb_unregister_for_special_event(connection_.get(), events_);
+  for (xcb_special_event_t* const events : {reports_, clock_reports_}) {
+    if (events != nullptr) xcb_unregister_for_special_event(connection_.get(), events);
+  }
+}
+
+void PresentLink::listen_to_window(bool listen) {
+  if (listen == listening_to_window_) return;
+  listening_to_window_ = listen;
+  xcb_present_select_input(connection_.get(), clock_reports_id_, window_,
+                           listen ? XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY : 0);
 }
 
 void PresentLink::learn_clock() {
   xcb_connection_t* const c = connection_.get();
   // The next refresh (the next count divisible by one); the one a baseline after it is
   // asked for when this one is reported. A report of the count as it stands would carry the
-  // time of the asking, not of a refresh.
+  // time of the asking, not of a refresh. The window's counter is asked of the window: a
+  // server may count each window apart.
+  listen_to_window(true);
   xcb_present_notify_msc(c, window_, next_serial_++, 0, 1, 0);
   // Another screen or a mapping anew may count from elsewhere.
   msc_ = 0;
@@ -132,13 +152,14 @@ std::int64_t PresentLink::time_of(std::uint64_t msc) const {
   return ust_ + static_cast<std::int64_t>(std::llround(refreshes * interval_us_));
 }
 
-std::uint32_t PresentLink::present(unsigned long pixmap, int x, int y, std::uint64_t msc) {
+std::uint32_t PresentLink::present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) {
   const std::uint32_t serial = next_serial_++;
+  const xcb_present_notify_t to_child{child_, serial};
   // Always the whole region: a present that copies less is right only over the frame before
   // it, which a frame drawn again or dropped takes away from under it.
   xcb_present_pixmap(requests_, window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, region_,
                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), XCB_NONE, XCB_NONE, XCB_NONE,
-                     XCB_PRESENT_OPTION_COPY, msc, 0, 0, 0, nullptr);
+                     XCB_PRESENT_OPTION_COPY, msc, 0, 0, report ? 1 : 0, report ? &to_child : nullptr);
   return serial;
 }
 
@@ -159,28 +180,36 @@ PresentReports PresentLink::read() {
       return {};
     }
   }
-  while (const OwnedReply<xcb_generic_event_t> event{xcb_poll_for_special_event(c, events_)}) {
-    const auto* const generic = reinterpret_cast<const xcb_present_generic_event_t*>(event.get());
-    if (generic->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
-      const auto* const complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event.get());
-      if (complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
-        reports.push_back(complete->serial);
-        // A frame skipped for another reports when it was replaced, not a refresh.
-        if (complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP) take_pair(complete->msc, complete->ust);
-      } else {
-        take_pair(complete->msc, complete->ust);
-        if (!clock_known()) {
-          xcb_present_notify_msc(c, window_, next_serial_++, complete->msc + kRateBaseline, 0, 0);
-          xcb_flush(c);
-        }
+  for (xcb_special_event_t* const events : {clock_reports_, reports_}) {
+    while (const OwnedReply<xcb_generic_event_t> event{xcb_poll_for_special_event(c, events)}) {
+      const auto* const generic = reinterpret_cast<const xcb_present_generic_event_t*>(event.get());
+      if (generic->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
+        take(*reinterpret_cast<const xcb_present_complete_notify_event_t*>(event.get()), reports);
       }
     }
   }
+  // Once the clock is known only the presents that ask are reported.
+  if (clock_known()) listen_to_window(false);
+  xcb_flush(c);
   if (xcb_connection_has_error(c) != 0) {
     fail("the connection for Present broke");
     return {};
   }
   return reports;
+}
+
+void PresentLink::take(const xcb_present_complete_notify_event_t& complete, PresentReports& reports) {
+  const bool shown = complete.mode != XCB_PRESENT_COMPLETE_MODE_SKIP;
+  if (complete.kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP) {
+    reports.push_back({complete.serial, shown, complete.msc});
+    // A frame skipped for another reports when it was replaced, not a refresh.
+    if (shown) take_pair(complete.msc, complete.ust);
+    return;
+  }
+  take_pair(complete.msc, complete.ust);
+  if (!clock_known()) {
+    xcb_present_notify_msc(connection_.get(), window_, next_serial_++, complete.msc + kRateBaseline, 0, 0);
+  }
 }
 
 void PresentLink::fail(std::string why) {

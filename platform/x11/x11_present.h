@@ -1,17 +1,20 @@
 #pragma once
 
 // The X Present extension. Frames are presented on the toolkit's connection, behind the
-// drawing of their pixmaps; the server reports every frame it shows (copied, so that its
-// pixmap is then free again) to each client that asked, and the reports are asked for on a
-// connection of the program's own: on the toolkit's each would wake the program, ten times
-// a second. On this one they wait in the socket until the program next looks. Nothing here
-// waits for the server once the link is open.
+// drawing of their pixmaps. The server reports a present (copied, so that its pixmap and
+// those of the presents before it are free again) to each window named with it, and the
+// link names a window of its own, an unmapped input-only child, for the presents that ask:
+// the window itself has no one listening, so that the server sends nothing for the other
+// frames. The reports come on a connection of the program's own: on the toolkit's each
+// would wake the program. On this one they wait in the socket until the program next looks.
+// Nothing here waits for the server once the link is open.
 //
 // One window, one update region (the window's parts that frames cover), the screen's
 // counter of refreshes (MSC) learnt from the server's reports as pairs of a count and the
 // time it was reached (UST: CLOCK_MONOTONIC in microseconds).
 
 #include <X11/Xlib.h>
+#include <xcb/present.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -30,7 +33,7 @@ namespace platform::x11 {
 std::int64_t monotonic_microseconds();
 
 // Presents are copied, never flipped: the server is then done with the pixmap too once it
-// reports a present, so no IdleNotify is asked for, one report a frame fewer.
+// reports a present, so no IdleNotify is asked for.
 class PresentLink final : public PresentPort {
  public:
   // On the server of `display`, for `window`; the update region's rectangles are in the
@@ -49,14 +52,15 @@ class PresentLink final : public PresentPort {
   PresentLink& operator=(const PresentLink&) = delete;
 
   std::int64_t now_us() const override { return monotonic_microseconds(); }
-  // Asks for the counter at the next refresh and a baseline later, which gives its rate.
+  // Asks for the counter at the next refresh and a baseline later, which gives its rate:
+  // reports of the window itself, listened to until then.
   void learn_clock() override;
   bool clock_known() const override { return interval_us_ > 0; }
   std::int64_t clock_span_us() const override { return span_us_; }
   std::uint64_t msc_at(std::int64_t monotonic_us) const override;
   std::int64_t time_of(std::uint64_t msc) const override;
 
-  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) override;
+  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) override;
   void flush() override;
 
   // The server's refusals of frames go to the toolkit's handler.
@@ -65,13 +69,19 @@ class PresentLink final : public PresentPort {
 
  private:
   void fail(std::string why);
+  void take(const xcb_present_complete_notify_event_t& complete, PresentReports& reports);
   void take_pair(std::uint64_t msc, std::uint64_t ust);
+  void listen_to_window(bool listen);
 
   Owned<xcb_connection_t*, xcb_disconnect> connection_;  // for the reports and the clock
   xcb_connection_t* requests_ = nullptr;                 // the toolkit's, for the frames
-  xcb_special_event_t* events_ = nullptr;
+  xcb_special_event_t* reports_ = nullptr;               // of the child: the presents that ask
+  xcb_special_event_t* clock_reports_ = nullptr;         // of the window, while the clock is learnt
   std::uint32_t window_ = 0;
-  std::uint32_t event_id_ = 0;
+  std::uint32_t child_ = 0;
+  std::uint32_t reports_id_ = 0;
+  std::uint32_t clock_reports_id_ = 0;
+  bool listening_to_window_ = false;
   std::uint32_t region_ = 0;
   std::uint32_t next_serial_ = 1;
   std::string failure_;
