@@ -22,6 +22,7 @@ using platform::x11::FrameCanvas;
 using platform::x11::FramePixmap;
 using platform::x11::FrameQueue;
 using platform::x11::Picture;
+using platform::x11::Presented;
 using platform::x11::PresentPort;
 using platform::x11::PresentReports;
 
@@ -113,13 +114,13 @@ class StandInServer final : public PresentPort {
   std::int64_t time_of(std::uint64_t msc) const override {
     return kBaseUs + static_cast<std::int64_t>(msc) * kRefreshUs;
   }
-  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) override {
+  Presented present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) override {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     const std::uint32_t serial = world_.next_serial++;
     world_.presents.push_back({serial, pixmap, msc, report});
     world_.reports_asked += report ? 1 : 0;
-    return serial;
+    return {serial, report};
   }
   void flush() override {}
   PresentReports read() override { return std::exchange(world_.unreported, {}); }
@@ -264,8 +265,8 @@ TEST(FrameQueue, ShowsEachFrameAtTheRefreshAfterItsTick) {
     p.world.run_until_ms(5 * batch);
     p.expect_screen_as_ticked(2, 5 * batch);
     EXPECT_EQ(p.world.reports_asked, 4) << "one report a batch";
-    // Each batch's pixmaps come back with the report of the one after it.
-    EXPECT_LE(p.world.pixmaps.size(), 2 * static_cast<std::size_t>(batch / 100) + 2);
+    // A batch's pixmaps but its last frames' come back before the next batch is drawn.
+    EXPECT_LE(p.world.pixmaps.size(), static_cast<std::size_t>(batch / 100) + 4);
   }
 }
 
@@ -368,13 +369,14 @@ TEST(FrameQueue, AFreezeKeepsTheMatchedFrameOnTheScreen) {
 }
 
 // Reports that never come turn the frames off for good, so that the program draws every tick
-// into the boxes again; not a moment sooner than the reports are late.
+// into the boxes again; not a moment sooner than the reports are late. One batch's report
+// missed is made up by the next one's.
 TEST(FrameQueue, LostReportsFallBackToDrawingEveryTick) {
   const struct {
     const char* name;
     bool clock_never_known;
-    std::int64_t late_ms;  // the refresh reported last, or the asking for the clock, and 2 s
-  } cases[] = {{"the batch's present never reported", false, 1104 + 2000},
+    std::int64_t late_ms;  // the asking for the clock, or the second batch's reported refresh, and 2 s
+  } cases[] = {{"two batches' reports never come", false, 1904 + 2000},
                {"the screen's refreshes never reported", true, 2000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,6 +384,8 @@ TEST(FrameQueue, LostReportsFallBackToDrawingEveryTick) {
     p.world.clock_withheld = c.clock_never_known;
     p.world.reports_lost = true;
     p.draw_ticks(0, 1100);
+    p.world.run_until_ms(1000);
+    p.draw_ticks(1200, 2100);
     p.world.run_until_ms(c.late_ms);
     p.queue.send();
     p.world.clock_withheld = false;

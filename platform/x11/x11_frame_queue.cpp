@@ -83,13 +83,13 @@ bool FrameQueue::reports_lost(std::int64_t now) {
     return true;
   }
   if (!link_->clock_known()) return false;
-  for (const PresentBook::Queued& q : book_.queue()) {
-    if (q.reports && now - link_->time_of(q.msc) > kReportsLateUs) {
-      turn_off("frames shown but never reported");
-      return true;
-    }
-  }
-  return false;
+  // One report missed (the server late past the listening) is made up by the next batch's.
+  const auto late = std::count_if(book_.queue().begin(), book_.queue().end(), [&](const PresentBook::Queued& q) {
+    return q.reports && now - link_->time_of(q.msc) > kReportsLateUs;
+  });
+  if (late < 2) return false;
+  turn_off("frames shown but never reported");
+  return true;
 }
 
 void FrameQueue::send() {
@@ -122,15 +122,15 @@ void FrameQueue::send() {
     f.shows.sent = true;
   }
   if (presents.empty()) return;
-  // One report for them all, of the one for the latest refresh (the last made of those), made
-  // last: the presents after it in the list are for earlier refreshes, so moving it past them
-  // changes no order in which a refresh's copies land.
-  auto latest = presents.begin();
-  for (auto p = presents.begin(); p != presents.end(); ++p) {
-    if (p->msc >= latest->msc) latest = p;
-  }
-  std::rotate(latest, latest + 1, presents.end());
-  for (const Present& p : presents) queue(p, &p == &presents.back());
+  // One report for them all: of the last made for a refresh two ticks before the latest, so
+  // that it is in when the program next wakes, a tick before the last frame, and gives back
+  // the pixmaps of all but the last frames. The presents made after it are reported by the
+  // next batch's.
+  const std::int64_t latest = link_->time_of(presents.back().msc);
+  auto reported = std::find_if(presents.rbegin(), presents.rend(),
+                               [&](const Present& p) { return latest - link_->time_of(p.msc) >= kReportAheadUs; });
+  if (reported == presents.rend()) reported = presents.rbegin();
+  for (const Present& p : presents) queue(p, &p == &*reported);
   link_->flush();
   // A refresh later, to be sure that the last frame is on the window.
   canvas_.presented_until(link_->time_of(presents.back().msc + 1));
@@ -186,8 +186,8 @@ void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
 }
 
 void FrameQueue::queue(const Present& p, bool report) {
-  const std::uint32_t serial = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc, report);
-  book_.queued(serial, p.slot, p.tick, p.msc, report);
+  const Presented made = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc, report);
+  book_.queued(made.serial, p.slot, p.tick, p.msc, made.reports);
 }
 
 std::int64_t FrameQueue::time_of_tick(std::uint32_t tick) const {

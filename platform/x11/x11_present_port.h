@@ -20,6 +20,11 @@ struct PresentReport {
 };
 using PresentReports = std::vector<PresentReport>;
 
+struct Presented {
+  std::uint32_t serial = 0;
+  bool reports = false;  // a report of it will come
+};
+
 class PresentPort {
  public:
   virtual ~PresentPort() = default;
@@ -37,10 +42,11 @@ class PresentPort {
   // When the refresh `msc` comes, in monotonic microseconds.
   virtual std::int64_t time_of(std::uint64_t msc) const = 0;
 
-  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`,
-  // reported only where `report`: a report for every frame would cost the server an event
-  // each, ten a second. Returns its serial.
-  virtual std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) = 0;
+  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`. A
+  // report of every frame would cost the server an event each, ten a second: the frame queue
+  // asks for one a batch (`report`). Says whether the report was asked for: the refresh must
+  // be known to be listened for.
+  virtual Presented present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) = 0;
   virtual void flush() = 0;
 
   // What the server has reported since the last call; empty once the link has failed, with
