@@ -22,6 +22,7 @@ using platform::x11::FrameCanvas;
 using platform::x11::FramePixmap;
 using platform::x11::FrameQueue;
 using platform::x11::Picture;
+using platform::x11::Presented;
 using platform::x11::PresentPort;
 using platform::x11::PresentReports;
 
@@ -42,18 +43,20 @@ std::string text_of(const Picture& p) { return p.strokes.empty() ? std::string()
 struct World {
   std::int64_t now = 0;
   bool clock_withheld = false;
-  std::int64_t clock_span_us = 60'000'000;   // how long the screen's rate has been measured
-  std::optional<std::uint32_t> lost_report;  // a serial the server never reports
+  std::int64_t clock_span_us = 60'000'000;  // how long the screen's rate has been measured
+  bool reports_lost = false;                // the server reports nothing
 
   struct Queued {
     std::uint32_t serial;
     unsigned long pixmap;
     std::uint64_t msc;
+    bool report;
     bool done = false;
   };
   std::vector<Queued> presents;
   std::uint32_t next_serial = 1;
-  std::vector<std::uint32_t> unreported;
+  PresentReports unreported;
+  int reports_asked = 0;
   std::map<unsigned long, std::vector<std::optional<Picture>>> pixmaps;
   unsigned long next_pixmap = 100;
   std::vector<std::string> screen = std::vector<std::string>(2);
@@ -79,7 +82,7 @@ struct World {
     for (Queued* p : due) {
       copy(*p);
       p->done = true;
-      if (p->serial != lost_report) unreported.push_back(p->serial);
+      if (p->report && !reports_lost) unreported.push_back({p->serial, true, msc()});
       look();
     }
     if (due.empty()) look();
@@ -111,12 +114,13 @@ class StandInServer final : public PresentPort {
   std::int64_t time_of(std::uint64_t msc) const override {
     return kBaseUs + static_cast<std::int64_t>(msc) * kRefreshUs;
   }
-  std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) override {
+  Presented present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) override {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     const std::uint32_t serial = world_.next_serial++;
-    world_.presents.push_back({serial, pixmap, msc});
-    return serial;
+    world_.presents.push_back({serial, pixmap, msc, report});
+    world_.reports_asked += report ? 1 : 0;
+    return {serial, report};
   }
   void flush() override {}
   PresentReports read() override { return std::exchange(world_.unreported, {}); }
@@ -254,13 +258,15 @@ TEST(FrameQueue, ShowsEachFrameAtTheRefreshAfterItsTick) {
     SCOPED_TRACE(batch);
     Program p;
     ASSERT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead);
-    for (std::int64_t wake = 0; wake < 3 * batch; wake += batch) {
+    for (std::int64_t wake = 0; wake < 4 * batch; wake += batch) {
       p.world.run_until_ms(wake);
       p.draw_ticks(wake == 0 ? 0 : wake + 200, wake + batch + 100);
     }
-    p.world.run_until_ms(4 * batch);
-    p.expect_screen_as_ticked(2, 4 * batch);
-    EXPECT_LE(p.world.pixmaps.size(), FrameQueue::kMostSlots);
+    p.world.run_until_ms(5 * batch);
+    p.expect_screen_as_ticked(2, 5 * batch);
+    EXPECT_EQ(p.world.reports_asked, 4) << "one report a batch";
+    // A batch's pixmaps but its last frames' come back before the next batch is drawn.
+    EXPECT_LE(p.world.pixmaps.size(), static_cast<std::size_t>(batch / 100) + 4);
   }
 }
 
@@ -363,25 +369,29 @@ TEST(FrameQueue, AFreezeKeepsTheMatchedFrameOnTheScreen) {
 }
 
 // Reports that never come turn the frames off for good, so that the program draws every tick
-// into the boxes again; not a moment sooner than the reports are late.
+// into the boxes again; not a moment sooner than the reports are late. One batch's report
+// missed is made up by the next one's.
 TEST(FrameQueue, LostReportsFallBackToDrawingEveryTick) {
   const struct {
     const char* name;
     bool clock_never_known;
-  } cases[] = {{"a present never reported", false}, {"the screen's refreshes never reported", true}};
+    std::int64_t late_ms;  // the asking for the clock, or the second batch's reported refresh, and 2 s
+  } cases[] = {{"two batches' reports never come", false, 1904 + 2000},
+               {"the screen's refreshes never reported", true, 2000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Program p;
     p.world.clock_withheld = c.clock_never_known;
-    p.world.lost_report = 1;
+    p.world.reports_lost = true;
     p.draw_ticks(0, 1100);
-    // The first present's refresh (or the asking for the clock) is at 2 ms at the latest.
-    p.world.run_until_ms(2000);
+    p.world.run_until_ms(1000);
+    p.draw_ticks(1200, 2100);
+    p.world.run_until_ms(c.late_ms);
     p.queue.send();
     p.world.clock_withheld = false;
     EXPECT_EQ(p.queue.frames_ahead(), FrameQueue::kFramesAhead) << "not late yet";
     p.world.clock_withheld = c.clock_never_known;
-    p.world.run_until_ms(2100);
+    p.world.run_until_ms(c.late_ms + 100);
     p.queue.send();
     p.world.clock_withheld = false;
     EXPECT_EQ(p.queue.frames_ahead(), 0);

@@ -22,9 +22,9 @@ struct StandIn {
   static std::uint64_t refresh_of(std::uint32_t tick) { return 1000 + (tick - kWrap) / 16; }
 
   // A frame for the tick, as the frame queue presents it: the book's pixmap and refresh.
-  std::optional<std::size_t> present(std::uint32_t tick) {
+  std::optional<std::size_t> present(std::uint32_t tick, bool reports = false) {
     const std::optional<std::size_t> slot = book.take_slot(tick);
-    if (slot) book.queued(next_serial++, *slot, tick, book.msc_for(tick, refresh_of(tick)));
+    if (slot) book.queued(next_serial++, *slot, tick, book.msc_for(tick, refresh_of(tick)), reports);
     return slot;
   }
   void report_through(std::uint64_t msc) {
@@ -32,7 +32,12 @@ struct StandIn {
     for (const PresentBook::Queued& q : book.queue()) {
       if (q.msc <= msc) shown.push_back(q.serial);
     }
-    for (const std::uint32_t serial : shown) book.reported(serial);
+    for (const std::uint32_t serial : shown) book.reported({serial, true, msc});
+  }
+  std::vector<std::uint32_t> ticks_queued() const {
+    std::vector<std::uint32_t> ticks;
+    for (const PresentBook::Queued& q : book.queue()) ticks.push_back(q.tick - kWrap);
+    return ticks;
   }
 };
 
@@ -55,7 +60,7 @@ TEST(PresentBook, ReportsGiveThePixmapsBackAndAServerThatKeepsThemIsFound) {
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(server.present(kWrap + i * 100), i);
   EXPECT_EQ(server.present(kWrap + 400), std::nullopt) << "every pixmap held";
 
-  server.book.reported(12345);  // not one of the book's: nothing changes
+  server.book.reported({12345, true, 5000});  // not one of the book's: nothing changes
   EXPECT_EQ(server.book.queue().size(), 4u);
   server.report_through(StandIn::refresh_of(kWrap + 100));
   EXPECT_EQ(server.book.queue().size(), 2u);
@@ -82,6 +87,33 @@ TEST(PresentBook, ADropLeavesThePresentsAfterItToBeCovered) {
   server.book.forget_stale();  // nothing can be timed: nothing to cover
   EXPECT_FALSE(server.book.any_stale());
   EXPECT_EQ(server.book.queue().size(), 3u) << "still queued on the server";
+}
+
+// One report tells of the presents made before it for its refresh or an earlier one, which the
+// server has copied by then: their pixmaps are free again. Not of those made after it, nor of
+// those for a later refresh, whose pixmaps a frame drawn now would change before they show.
+TEST(PresentBook, AReportShownFreesThePresentsBeforeItAndASkippedOneOnlyItself) {
+  const struct {
+    const char* name;
+    bool shown;
+    std::uint64_t msc;  // at which it was reported
+    std::vector<std::uint32_t> left;
+  } cases[] = {
+      {"shown at its refresh", true, StandIn::refresh_of(kWrap + 200), {300, 100}},
+      {"shown late, a refresh after the next present's", true, StandIn::refresh_of(kWrap + 300), {100}},
+      {"skipped", false, StandIn::refresh_of(kWrap + 200), {0, 100, 300, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandIn server;
+    for (const std::uint32_t tick : {0u, 100u}) server.present(kWrap + tick);
+    server.present(kWrap + 300);
+    server.present(kWrap + 200, true);  // the report asked for, made after a later refresh's
+    server.present(kWrap + 100);        // made after the report: its refresh has come, but it may not
+    const std::uint32_t reported = server.book.queue()[3].serial;
+    server.book.reported({reported, c.shown, c.msc});
+    EXPECT_EQ(server.ticks_queued(), c.left);
+  }
 }
 
 }  // namespace

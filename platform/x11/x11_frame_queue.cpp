@@ -83,13 +83,13 @@ bool FrameQueue::reports_lost(std::int64_t now) {
     return true;
   }
   if (!link_->clock_known()) return false;
-  for (const PresentBook::Queued& q : book_.queue()) {
-    if (now - link_->time_of(q.msc) > kReportsLateUs) {
-      turn_off("frames shown but never reported");
-      return true;
-    }
-  }
-  return false;
+  // One report missed (the server late past the listening) is made up by the next batch's.
+  const auto late = std::count_if(book_.queue().begin(), book_.queue().end(), [&](const PresentBook::Queued& q) {
+    return q.reports && now - link_->time_of(q.msc) > kReportsLateUs;
+  });
+  if (late < 2) return false;
+  turn_off("frames shown but never reported");
+  return true;
 }
 
 void FrameQueue::send() {
@@ -121,14 +121,19 @@ void FrameQueue::send() {
     presents.push_back({*slot, f.tick, frame_msc});
     f.shows.sent = true;
   }
-  std::uint64_t last = 0;
-  for (const Present& p : presents) {
-    queue(p);
-    last = std::max(last, p.msc);
-  }
+  if (presents.empty()) return;
+  // One report for them all: of the last made for a refresh two ticks before the latest, so
+  // that it is in when the program next wakes, a tick before the last frame, and gives back
+  // the pixmaps of all but the last frames. The presents made after it are reported by the
+  // next batch's.
+  const std::int64_t latest = link_->time_of(presents.back().msc);
+  auto reported = std::find_if(presents.rbegin(), presents.rend(),
+                               [&](const Present& p) { return latest - link_->time_of(p.msc) >= kReportAheadUs; });
+  if (reported == presents.rend()) reported = presents.rbegin();
+  for (const Present& p : presents) queue(p, &p == &*reported);
   link_->flush();
   // A refresh later, to be sure that the last frame is on the window.
-  if (last != 0) canvas_.presented_until(link_->time_of(last + 1));
+  canvas_.presented_until(link_->time_of(presents.back().msc + 1));
 }
 
 // Each present queued for a frame since dropped is followed, at its refresh, by one of the
@@ -149,7 +154,7 @@ bool FrameQueue::cover_stale(std::vector<Present>& presents) {
 void FrameQueue::read_reports() {
   const PresentReports reports = link_->read();
   if (!link_->failure().empty()) return turn_off(link_->failure());
-  for (const std::uint32_t serial : reports) book_.reported(serial);
+  for (const PresentReport& r : reports) book_.reported(r);
 }
 
 void FrameQueue::turn_off(const std::string& why) {
@@ -180,9 +185,9 @@ void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
   }
 }
 
-void FrameQueue::queue(const Present& p) {
-  const std::uint32_t serial = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc);
-  book_.queued(serial, p.slot, p.tick, p.msc);
+void FrameQueue::queue(const Present& p, bool report) {
+  const Presented made = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc, report);
+  book_.queued(made.serial, p.slot, p.tick, p.msc, made.reports);
 }
 
 std::int64_t FrameQueue::time_of_tick(std::uint32_t tick) const {

@@ -31,7 +31,9 @@ class FrameQueue {
   // Frames are timed no further ahead than the screen's rate has been measured over: one
   // tick ahead for each tick's time of it.
   static constexpr std::int64_t kClockPerFrameUs = 100'000;
-  // Reports later than this after their refresh mean that none are coming.
+  // A batch's report is of the frame this long before its last.
+  static constexpr std::int64_t kReportAheadUs = 200'000;
+  // Reports later than this after their refresh, two of them, mean that none are coming.
   static constexpr std::int64_t kReportsLateUs = 2'000'000;
   // More pixmaps than this in use at once: the server is not giving them back. A batch holds
   // one a frame; frames dropped while drawing ahead stops (the window unmapped, the clock
@@ -95,7 +97,7 @@ class FrameQueue {
   void turn_off(const std::string& why);
   void compose(Slot& slot, const std::vector<Picture>& boxes);
   // Presents a pixmap already counted as held for this present.
-  void queue(const Present& present);
+  void queue(const Present& present, bool report);
   // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
   std::int64_t time_of_tick(std::uint32_t tick) const;
   // The refresh for a tick: where a present for it is queued already, else from the clock.

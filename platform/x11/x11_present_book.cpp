@@ -1,6 +1,7 @@
 #include "platform/x11/x11_present_book.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/types.h"
 
@@ -40,15 +41,29 @@ std::uint64_t PresentBook::msc_for(std::uint32_t tick, std::uint64_t from_clock)
   return msc;
 }
 
-void PresentBook::queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc) {
-  queued_.push_back({serial, slot, tick, msc});
+void PresentBook::queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc, bool reports) {
+  queued_.push_back({serial, slot, tick, msc, reports});
 }
 
-void PresentBook::reported(std::uint32_t serial) {
-  const auto shown = std::find_if(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.serial == serial; });
-  if (shown == queued_.end()) return;
-  --presents_[shown->slot];
-  queued_.erase(shown);
+void PresentBook::reported(const PresentReport& report) {
+  const auto it =
+      std::find_if(queued_.begin(), queued_.end(), [&](const Queued& q) { return q.serial == report.serial; });
+  if (it == queued_.end()) return;
+  // The server takes a window's presents in the order made, each at its refresh or, late, at
+  // once: those made before a present shown at a refresh, for that refresh or earlier, are
+  // copied by then, or are copied before the server reads anything the program sends after
+  // the report.
+  const auto at = static_cast<std::size_t>(it - queued_.begin());
+  std::vector<Queued> left;
+  for (std::size_t i = 0; i < queued_.size(); ++i) {
+    const Queued& q = queued_[i];
+    if (i == at || (report.shown && i < at && q.msc <= report.msc)) {
+      --presents_[q.slot];
+    } else {
+      left.push_back(q);
+    }
+  }
+  queued_ = std::move(left);
 }
 
 void PresentBook::drop_after(std::uint32_t tick) {

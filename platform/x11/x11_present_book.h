@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/x11/x11_present_port.h"
+
 namespace platform::x11 {
 
 class PresentBook {
@@ -19,7 +21,8 @@ class PresentBook {
     std::size_t slot = 0;
     std::uint32_t tick = 0;
     std::uint64_t msc = 0;
-    bool stale = false;  // its frame dropped since: to be covered at its refresh
+    bool reports = false;  // the server is to report it, and so the presents made before it
+    bool stale = false;    // its frame dropped since: to be covered at its refresh
   };
 
   // Up to most_slots pixmaps in use at once; more means the server is not giving them back.
@@ -37,10 +40,12 @@ class PresentBook {
   // it then replaces; else `from_clock`, but never before a present of an earlier tick.
   std::uint64_t msc_for(std::uint32_t tick, std::uint64_t from_clock) const;
 
-  // A present made, holding the pixmap that take_slot gave it.
-  void queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc);
-  // Reported shown or skipped: its pixmap free again once no other present holds it.
-  void reported(std::uint32_t serial);
+  // A present made, holding the pixmap that take_slot gave it; `reports` where it asked for a
+  // report.
+  void queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc, bool reports);
+  // Reported shown: it and every present made before it for its refresh or an earlier one
+  // are done; skipped: it alone. A pixmap is free again once no present left holds it.
+  void reported(const PresentReport& report);
   // Frames after `tick` dropped: the presents queued for them are stale.
   void drop_after(std::uint32_t tick);
   bool any_stale() const;

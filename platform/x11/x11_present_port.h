@@ -2,8 +2,8 @@
 
 // What the frame queue asks of the X Present extension (PresentLink over xcb, a stand-in in the
 // tests): the screen's counter of refreshes (MSC) and its clock, a present of a pixmap at a
-// refresh, and the serials of the presents that the server has shown since it last looked.
-// A present is taken back by another for the same refresh, which the server copies after it.
+// refresh, and the reports of the presents that asked for one. A present is taken back by
+// another for the same refresh, which the server copies after it.
 
 #include <cstdint>
 #include <string>
@@ -11,8 +11,19 @@
 
 namespace platform::x11 {
 
-// Serials of presents shown or skipped.
-using PresentReports = std::vector<std::uint32_t>;
+// A present reported: shown at refresh `msc` (the server then has copied every present made
+// before it for that refresh or an earlier one too), or skipped, taken back by a later one.
+struct PresentReport {
+  std::uint32_t serial = 0;
+  bool shown = true;
+  std::uint64_t msc = 0;
+};
+using PresentReports = std::vector<PresentReport>;
+
+struct Presented {
+  std::uint32_t serial = 0;
+  bool reports = false;  // a report of it will come
+};
 
 class PresentPort {
  public:
@@ -31,9 +42,11 @@ class PresentPort {
   // When the refresh `msc` comes, in monotonic microseconds.
   virtual std::int64_t time_of(std::uint64_t msc) const = 0;
 
-  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`.
-  // Returns its serial.
-  virtual std::uint32_t present(unsigned long pixmap, int x, int y, std::uint64_t msc) = 0;
+  // Queues a copy of the pixmap's update region to the window at (x, y) at refresh `msc`. A
+  // report of every frame would cost the server an event each, ten a second: the frame queue
+  // asks for one a batch (`report`). Says whether the report was asked for: the refresh must
+  // be known to be listened for.
+  virtual Presented present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) = 0;
   virtual void flush() = 0;
 
   // What the server has reported since the last call; empty once the link has failed, with
