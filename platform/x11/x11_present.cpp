@@ -35,6 +35,12 @@ using OwnedReply = Owned<Reply*, free_reply<Reply>>;
 constexpr std::uint64_t kRateBaseline = 60;
 constexpr std::int64_t kLongestBaselineUs = 20'000'000;
 
+// Whether the server has the extension, as asked on this connection (once: xcb keeps it).
+bool has_extension(xcb_connection_t* connection, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* const reply = xcb_get_extension_data(connection, extension);
+  return reply != nullptr && reply->present != 0;
+}
+
 void free_counters(XSyncSystemCounter* counters) { XSyncFreeSystemCounterList(counters); }
 
 // The SYNC counter of the server's time, in milliseconds; 0 where there is none. Asked of the
@@ -79,14 +85,9 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
     why = "no second connection to the X server";
     return nullptr;
   }
-  const xcb_query_extension_reply_t* const present = xcb_get_extension_data(c, &xcb_present_id);
-  const xcb_query_extension_reply_t* const xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
-  if (present == nullptr || present->present == 0) {
-    why = "the X server has no Present extension";
-    return nullptr;
-  }
-  if (xfixes == nullptr || xfixes->present == 0) {
-    why = "the X server has no XFixes extension";
+  if (!has_extension(c, &xcb_present_id) || !has_extension(c, &xcb_xfixes_id)) {
+    why = has_extension(c, &xcb_present_id) ? "the X server has no XFixes extension"
+                                            : "the X server has no Present extension";
     return nullptr;
   }
   const OwnedReply<xcb_present_query_version_reply_t> present_version(
@@ -102,10 +103,9 @@ std::unique_ptr<PresentLink> PresentLink::open(Display* display, ::Window window
   // pixmaps, which the server then takes first without a round trip to wait for.
   xcb_connection_t* const toolkit = XGetXCBConnection(display);
   link->requests_ = toolkit;
-  const xcb_query_extension_reply_t* const toolkit_present = xcb_get_extension_data(toolkit, &xcb_present_id);
   const OwnedReply<xcb_xfixes_query_version_reply_t> toolkit_xfixes(
       xcb_xfixes_query_version_reply(toolkit, xcb_xfixes_query_version(toolkit, 2, 0), nullptr));
-  if (toolkit_present == nullptr || toolkit_present->present == 0 || !toolkit_xfixes) {
+  if (!has_extension(toolkit, &xcb_present_id) || !toolkit_xfixes) {
     why = "Present or XFixes not there for the toolkit's connection";
     return nullptr;
   }
@@ -137,8 +137,7 @@ bool PresentLink::open_waits(Display* display, std::string& why) {
     why = "no third connection to the X server";
     return false;
   }
-  const xcb_query_extension_reply_t* const sync = xcb_get_extension_data(w, &xcb_sync_id);
-  if (sync == nullptr || sync->present == 0) {
+  if (!has_extension(w, &xcb_sync_id)) {
     why = "the X server has no SYNC extension";
     return false;
   }
