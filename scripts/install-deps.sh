@@ -9,7 +9,7 @@ declare -A GROUP=(
   [assets]="python3 python3-pil python3-fonttools fonts-wqy-microhei imagemagick"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool x11-utils imagemagick locales libcap2-bin python3 python3-pil xclip"
-  [bench]="kshutdown xvfb dbus xcompmgr x11-xserver-utils libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-sync-dev libxcb-xfixes0-dev libxext-dev libxft-dev xdotool libfltk1.3-dev g++ cmake ninja-build python3-pil g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 valgrind linux-perf fonts-dejavu-core"
+  [bench]="kshutdown xvfb dbus xcompmgr x11-xserver-utils libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-sync-dev libxcb-xfixes0-dev libxext-dev libxfixes-dev libxrender-dev libpng-dev libxft-dev xdotool libfltk1.3-dev g++ cmake ninja-build python3-pil g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 valgrind linux-perf fonts-dejavu-core"
   # Building the packages and checking them: lintian and the validators, the Debian package
   # installed in a fresh chroot, the Windows installer under Wine.
   [package]="dpkg-dev lintian desktop-file-utils appstream man-db nsis wixl debootstrap wine wine64 xvfb xdotool x11-utils imagemagick locales python3 python3-pil libcap2-bin"
@@ -17,7 +17,7 @@ declare -A GROUP=(
   [fresh]="debootstrap git libcap2-bin slirp4netns iproute2"
   # The window managers that the Linux end-to-end runs try besides openbox, on Xvfb.
   [desktops]="xfwm4 fluxbox i3-wm"
-  [linux]="libfltk1.3-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-sync-dev libxcb-xfixes0-dev libxext-dev libxft-dev libfontconfig-dev libsystemd-dev libgtest-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3 python3-dbus python3-gi python3-pil locales xclip"
+  [linux]="libfltk1.3-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-sync-dev libxcb-xfixes0-dev libxext-dev libxfixes-dev libxrender-dev libpng-dev libxft-dev libfontconfig-dev libsystemd-dev libgtest-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3 python3-dbus python3-gi python3-pil locales xclip"
 )
 
 groups=("$@")
