@@ -5,7 +5,6 @@
 #include <xcb/present.h>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 #include <time.h>
