@@ -69,7 +69,20 @@ TEST(PresentBook, ReportsGiveThePixmapsBackAndAServerThatKeepsThemIsFound) {
 
   server.book.clear();
   EXPECT_TRUE(server.book.queue().empty());
-  EXPECT_EQ(server.present(kWrap + 500), 0u);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_NE(server.present(kWrap + 500 + i * 100), std::nullopt) << "all free";
+}
+
+// The fast digit changes every frame: of the pixmaps given back, one last drawn for a tick
+// with the same tenth of a second, and of those the latest, has the fewest characters to draw
+// again.
+TEST(PresentBook, APixmapGivenBackIsTheOneLastTakenForTheLikestTick) {
+  StandIn server;
+  for (const std::uint32_t tick : {200u, 100u, 1200u, 300u}) server.present(kWrap + 96 + tick);
+  server.report_through(StandIn::refresh_of(kWrap + 96 + 1200));
+  EXPECT_EQ(server.book.take_slot(2200), 2u) << "the same tenth, the latest";
+  EXPECT_EQ(server.book.take_slot(1300), 3u) << "the same tenth";
+  EXPECT_EQ(server.book.take_slot(1250), 0u) << "no tenth the same: the first given back";
+  EXPECT_EQ(server.book.slots(), 4u);
 }
 
 TEST(PresentBook, ADropLeavesThePresentsAfterItToBeCovered) {

@@ -7,6 +7,12 @@
 
 namespace platform::x11 {
 
+namespace {
+
+std::uint8_t tenth_of(std::uint32_t tick) { return static_cast<std::uint8_t>(tick / 100 % 10); }
+
+}  // namespace
+
 std::optional<std::size_t> PresentBook::take_slot(std::uint32_t tick) {
   std::optional<std::size_t> slot;
   const auto last = std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.tick == tick; });
@@ -15,19 +21,38 @@ std::optional<std::size_t> PresentBook::take_slot(std::uint32_t tick) {
                                              [&](const Queued& q) { return q.slot == last->slot && q.tick != tick; });
     if (only_this_tick) slot = last->slot;
   }
+  if (!slot) slot = likest_free(tick);
   if (!slot) {
-    const auto free = std::find(presents_.begin(), presents_.end(), 0);
-    if (free != presents_.end()) {
-      slot = static_cast<std::size_t>(free - presents_.begin());
-    } else if (presents_.size() < most_slots_) {
-      slot = presents_.size();
-      presents_.push_back(0);
-    } else {
-      return std::nullopt;
-    }
+    if (presents_.size() == most_slots_) return std::nullopt;
+    slot = presents_.size();
+    presents_.push_back(0);
+    ticks_.push_back(tick);
+    tenths_.push_back(0);
   }
   ++presents_[*slot];
+  ticks_[*slot] = tick;
+  tenths_[*slot] = tenth_of(tick);
   return slot;
+}
+
+// The read-outs' fast digit is the tick counter's tenth of a second: of the pixmaps given
+// back, one last drawn for a tick with the same tenth, and of those the latest (whose seconds
+// are nearest), holds the picture that takes the fewest characters drawn again.
+std::optional<std::size_t> PresentBook::likest_free(std::uint32_t tick) const {
+  const std::uint8_t tenth = tenth_of(tick);
+  std::optional<std::size_t> any;
+  std::optional<std::size_t> like;
+  std::uint32_t nearest = 0;
+  for (std::size_t i = 0; i < presents_.size(); ++i) {
+    if (presents_[i] != 0) continue;
+    if (!any) any = i;
+    const std::uint32_t since = tick - ticks_[i];
+    if (tenths_[i] == tenth && (!like || since < nearest)) {
+      like = i;
+      nearest = since;
+    }
+  }
+  return like ? like : any;
 }
 
 std::uint64_t PresentBook::msc_for(std::uint32_t tick, std::uint64_t from_clock) const {

@@ -31,8 +31,8 @@ class PresentBook {
   // The pixmap for a present for `tick`, counted as held by it: that of the present queued
   // last for the tick, where only presents for that tick hold it (drawn anew, it makes them
   // copy the new picture too: the server may take two presents for one refresh apart, in
-  // either order); else one given back; else a new one (the index slots() had). Nullopt when
-  // every pixmap of the most allowed is held.
+  // either order); else one given back, last taken for a tick most like this one; else a new
+  // one (the index slots() had). Nullopt when every pixmap of the most allowed is held.
   std::optional<std::size_t> take_slot(std::uint32_t tick);
   std::size_t slots() const { return presents_.size(); }
 
@@ -60,9 +60,13 @@ class PresentBook {
   void clear();
 
  private:
+  std::optional<std::size_t> likest_free(std::uint32_t tick) const;
+
   std::size_t most_slots_;
-  std::vector<int> presents_;   // by slot: presents that hold it and are not yet reported
-  std::vector<Queued> queued_;  // in the order made
+  std::vector<int> presents_;         // by slot: presents that hold it and are not yet reported
+  std::vector<std::uint32_t> ticks_;  // by slot: the tick it was last taken for
+  std::vector<std::uint8_t> tenths_;  // and that tick's tenth of a second
+  std::vector<Queued> queued_;        // in the order made
 };
 
 }  // namespace platform::x11
