@@ -569,6 +569,7 @@ def corners_beside(shot, origin):
 def rounded_by_alpha_under_a_compositor(d, r):
     """Under a compositing manager a 32-bit window, its corners transparent with or without the shape; else as before"""
     screen = xs.visual_of(xs.root_window())
+    xs.move_pointer(1, 1)  # away from the panel: no tool tip over it
     if not xs.compositor_runs():
         d.begin()
         app = sc.start(d)
