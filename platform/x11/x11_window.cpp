@@ -225,11 +225,10 @@ void X11Window::set_region(std::optional<Region> region) {
   if (region) {
     for (Rect& r : *region) r = magnified(r, scale_);
   }
-  if (windows_have_alpha() && shape_) {
-    // What the old shape let show may lie outside the new one: transparent, as the corners.
-    const Region whole = winlike::rect_region(0, 0, surface_->w(), surface_->h());
-    clear_pixels(xid_, x_rectangles(whole));
-    surface_->redraw();
+  if (windows_have_alpha() && region) {
+    // What the old shape let show outside the new one becomes transparent, as the corners;
+    // what the new one uncovers comes exposed and is drawn.
+    clear_pixels(xid_, x_rectangles(winlike::region_outside(*region, surface_->w(), surface_->h())));
   }
   set_shape(xid_, region);
   shape_ = std::move(region);

@@ -677,6 +677,11 @@ class XSettingsManager:
 def tip_windows():
     """The boxes (x, y, width, height) of the viewable windows without a frame that the window
     manager does not place: tool tips and the like."""
+    return [box for _, box in tip_windows_and_boxes()]
+
+
+def tip_windows_and_boxes():
+    """Those windows with their boxes: (window, (x, y, width, height))."""
     boxes = []
     for w in re.findall(r"^\s+(0x[0-9a-f]+)", _run("xwininfo", "-root", "-children"), re.M):
         info = _run("xwininfo", "-id", w, check=False)  # empty when the window has gone since
@@ -686,7 +691,7 @@ def tip_windows():
                                for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
         # On the screen: xfwm4 keeps a small window of its own of this kind far outside it.
         if width > 1 and height > 1 and x + width > 0 and y + height > 0:
-            boxes.append((x, y, width, height))
+            boxes.append((int(w, 16), (x, y, width, height)))
     return boxes
 
 

@@ -19,6 +19,7 @@ import time
 from PIL import Image
 
 import harness
+import helpers
 import layout
 import readout_film as film
 import scenarios as sc
@@ -569,8 +570,8 @@ def corners_beside(shot, origin):
 def rounded_by_alpha_under_a_compositor(d, r):
     """Under a compositing manager a 32-bit window, its corners transparent with or without the shape; else as before"""
     screen = xs.visual_of(xs.root_window())
-    xs.move_pointer(1, 1)  # away from the panel: no tool tip over it
     if not xs.compositor_runs():
+        xs.move_pointer(1, 1)
         d.begin()
         app = sc.start(d)
         r.check("without a compositor: the screen's own visual", xs.visual_of(app.window) == screen,
@@ -580,6 +581,7 @@ def rounded_by_alpha_under_a_compositor(d, r):
     region = sc.expected_region()
     with compositing(d):
         for label, env in (("shaped", None), ("without the shape", {"LD_PRELOAD": no_shape(d)})):
+            xs.move_pointer(1, 1)  # away from the panel: no tool tip over it
             d.begin()
             app = sc.start(d, env=env, settle=1.0)
             depth = xs.visual_of(app.window)[0]
@@ -601,7 +603,34 @@ def rounded_by_alpha_under_a_compositor(d, r):
             r.check(f"{label}: no compositor's shadow asked for",
                     xs.property_cardinals(app.window, "_COMPTON_SHADOW") == [0],
                     f"{xs.property_cardinals(app.window, '_COMPTON_SHADOW')}")
+            if env is None:
+                r.check("a tool tip comes up", sc.tooltip_shows(app, sc.IMAGE3_SHUT_DOWN))
+                tips = xs.tip_windows_and_boxes()
+                r.check("the tool tip opaque", tips and all(opaque(w, box[2:]) for w, box in tips), f"{tips}")
             d.stop_all()
+        r.check("the message window opaque", message_opaque(d))
+
+
+def opaque(window, size):
+    """Whether every pixel that a window holds is opaque."""
+    held = xs.window_pixels(window, *size)
+    return bool(held) and all(v >> 24 == 0xFF for v in held.values())
+
+
+def message_opaque(d):
+    """A message window as the program shows one (message_probe): whether it is opaque."""
+    process = harness.spawn([helpers.path("message_probe"), "Composited", "A message over a compositor."],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = harness.wait_for(lambda: xs.windows_of_pid(process.pid), timeout=5)
+        if not found:
+            return False
+        time.sleep(0.3)
+        g = xs.geometry(found[0])
+        return opaque(found[0], (g["width"], g["height"]))
+    finally:
+        process.kill()
+        process.wait()
 
 
 # --- The message window ------------------------------------------------------------------------
