@@ -9,14 +9,21 @@
 #include <cstring>
 #include <string>
 
+#include "platform/owned.h"
+#include "platform/x11/x11_glyph_cells.h"
+
 namespace platform::x11 {
 
 namespace {
 
+void free_colormap(Colormap colormap) { XFreeColormap(fl_display, colormap); }
+
+// Kept for the whole run, as the toolkit keeps its own.
 struct Alpha {
   XVisualInfo visual{};
   unsigned long planes = 0;  // the alpha bits of a pixel; 0 on the default visual
-  GC writer = nullptr;
+  Owned<Colormap, free_colormap> colormap;
+  Owned<GC, free_gc> writer;
 };
 
 Alpha& alpha() {
@@ -39,15 +46,14 @@ bool compositor_runs(Display* d) {
 void fill(Drawable drawable, const std::vector<XRectangle>& rects, unsigned long planes, unsigned long pixel) {
   if (!windows_have_alpha() || rects.empty()) return;
   Alpha& a = alpha();
-  if (a.writer == nullptr) {
+  if (!a.writer) {
     XGCValues values{};
     values.graphics_exposures = False;
-    // Kept for the whole run, as the toolkit keeps its own.
-    a.writer = XCreateGC(fl_display, drawable, GCGraphicsExposures, &values);
+    a.writer.reset(XCreateGC(fl_display, drawable, GCGraphicsExposures, &values));
   }
-  XSetPlaneMask(fl_display, a.writer, planes);
-  XSetForeground(fl_display, a.writer, pixel);
-  XFillRectangles(fl_display, drawable, a.writer, const_cast<XRectangle*>(rects.data()),
+  XSetPlaneMask(fl_display, a.writer.get(), planes);
+  XSetForeground(fl_display, a.writer.get(), pixel);
+  XFillRectangles(fl_display, drawable, a.writer.get(), const_cast<XRectangle*>(rects.data()),
                   static_cast<int>(rects.size()));
 }
 
@@ -65,7 +71,8 @@ void choose_visual(Display* d) {
   if (format == nullptr || format->type != PictTypeDirect || format->direct.alphaMask == 0) return;
   a.planes = static_cast<unsigned long>(format->direct.alphaMask) << format->direct.alpha;
   fl_visual = &a.visual;
-  fl_colormap = XCreateColormap(d, RootWindow(d, screen), a.visual.visual, AllocNone);
+  a.colormap.reset(XCreateColormap(d, RootWindow(d, screen), a.visual.visual, AllocNone));
+  fl_colormap = a.colormap.get();
 }
 
 bool windows_have_alpha() { return alpha().planes != 0; }

@@ -11,9 +11,9 @@
 
 #include <X11/Xlib.h>
 
-class Fl_Window;
-
 #include <vector>
+
+class Fl_Window;
 
 namespace platform::x11 {
 
