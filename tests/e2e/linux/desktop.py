@@ -605,7 +605,10 @@ def rounded_by_alpha_under_a_compositor(d, r):
                     f"{xs.property_cardinals(app.window, '_COMPTON_SHADOW')}")
             if env is None:
                 r.check("a tool tip comes up", sc.tooltip_shows(app, sc.IMAGE3_SHUT_DOWN))
-                tips = xs.tip_windows_and_boxes()
+                # The program's own: a window manager's frames and bars are of that kind too.
+                pid = xs.property_cardinals(app.window, "_NET_WM_PID")
+                tips = [(w, box) for w, box in xs.tip_windows_and_boxes()
+                        if xs.property_cardinals(w, "_NET_WM_PID") == pid]
                 r.check("the tool tip opaque", tips and all(opaque(w, box[2:]) for w, box in tips), f"{tips}")
             d.stop_all()
         r.check("the message window opaque", message_opaque(d))
