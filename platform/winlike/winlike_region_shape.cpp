@@ -131,4 +131,34 @@ Region region_union(const Region& first, const Region& second) {
   return normalised(all);
 }
 
+Region region_outside(const Region& region, int width, int height) {
+  std::vector<int> breaks{0, height};
+  for (const Rect& r : region) {
+    breaks.push_back(std::clamp(r.top, 0, height));
+    breaks.push_back(std::clamp(r.bottom, 0, height));
+  }
+  std::sort(breaks.begin(), breaks.end());
+  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  std::vector<Rect> gaps;
+  std::vector<Rect> spans;
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+    const int top = breaks[i];
+    const int bottom = breaks[i + 1];
+    spans.clear();
+    for (const Rect& r : region) {
+      if (r.top <= top && r.bottom >= bottom) spans.push_back(r);
+    }
+    std::sort(spans.begin(), spans.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    int x = 0;
+    for (const Rect& r : spans) {
+      if (r.left > x) gaps.push_back({x, top, std::min(r.left, width), bottom});
+      x = std::max(x, r.right);
+      if (x >= width) break;
+    }
+    if (x < width) gaps.push_back({x, top, width, bottom});
+  }
+  std::erase_if(gaps, [](const Rect& r) { return r.left >= r.right || r.top >= r.bottom; });
+  return normalised(gaps);
+}
+
 }  // namespace platform::winlike

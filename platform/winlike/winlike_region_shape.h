@@ -17,5 +17,7 @@ Region rect_region(int left, int top, int right, int bottom);
 // and row, and cuts each corner along an ellipse of the given width and height.
 Region round_rect_region(int left, int top, int right, int bottom, int ellipse_width, int ellipse_height);
 Region region_union(const Region& first, const Region& second);
+// The pixels of the rectangle 0, 0, width, height that the region leaves out.
+Region region_outside(const Region& region, int width, int height);
 
 }  // namespace platform::winlike

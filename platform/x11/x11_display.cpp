@@ -12,6 +12,7 @@
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_keep_above.h"
 #include "platform/x11/x11_paste.h"
+#include "platform/x11/x11_visual.h"
 #include "platform/x11/x11_window_move.h"
 
 namespace platform::x11 {
@@ -26,6 +27,7 @@ Display* display() {
     const bool compose_set = std::getenv("XCOMPOSEFILE") != nullptr;
     if (!compose_set) setenv("XCOMPOSEFILE", "/dev/null", 0);
     fl_open_display();
+    choose_visual(fl_display);
     if (!compose_set) unsetenv("XCOMPOSEFILE");
     read_pastes_ourselves();
     follow_desktop_settings();

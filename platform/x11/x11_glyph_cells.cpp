@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/x11/x11_offscreen.h"
+#include "platform/x11/x11_visual.h"
 
 namespace platform::x11 {
 
@@ -15,7 +16,11 @@ void free_gc(GC gc) { XFreeGC(fl_display, gc); }
 void free_pixmap(Fl_Offscreen pixmap) { fl_delete_offscreen(pixmap); }
 
 Fl_Offscreen create_pixmap(int width, int height) {
-  return fl_create_offscreen(width > 0 ? width : 1, height > 0 ? height : 1);
+  const int w = width > 0 ? width : 1;
+  const int h = height > 0 ? height : 1;
+  const Fl_Offscreen pixmap = fl_create_offscreen(w, h);
+  make_pixmap_opaque(pixmap, w, h);
+  return pixmap;
 }
 
 GlyphCells::GlyphCells(const ScreenFont& font, Color fore, int width, int height)
@@ -163,6 +168,7 @@ GC GlyphCells::gc(Drawable any) {
     XGCValues values{};
     values.graphics_exposures = False;
     gc_.reset(XCreateGC(fl_display, any, GCGraphicsExposures, &values));
+    keep_alpha(gc_.get());
   }
   return gc_.get();
 }

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_label_text.h"
+#include "platform/x11/x11_visual.h"
 
 namespace platform::x11 {
 
@@ -100,6 +101,7 @@ void run_message_window(::Window owner, const std::string& caption, const std::s
   // Modal: FLTK makes it transient for the program's window and keeps the input to itself.
   window.set_modal();
   window.show();
+  make_window_opaque(window);
   while (window.shown()) Fl::wait();
 }
 

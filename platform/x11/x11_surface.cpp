@@ -9,6 +9,7 @@
 #include "platform/x11/x11_desktop_settings.h"
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_pictures.h"
+#include "platform/x11/x11_visual.h"
 #include "platform/x11/x11_window.h"
 
 namespace platform::x11 {
@@ -114,6 +115,7 @@ void Surface::on_move() {
 }
 
 void Surface::draw() {
+  keep_alpha(fl_gc);
   owner_.bring_boxes_up_to_date();
   if ((damage() & ~FL_DAMAGE_CHILD) == 0) {
     // Only picture boxes or the text box changed: nothing else is drawn.
@@ -133,6 +135,7 @@ void Surface::draw() {
     const_cast<Fl_Image*>(picture)->draw(r.left, r.top);
   }
   for (int i = 0; i < children(); ++i) draw_child(*child(i));
+  owner_.set_panel_alpha();
 }
 
 }  // namespace platform::x11

@@ -4,6 +4,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
+#include "platform/x11/x11_visual.h"
 #include "platform/x11/x11_x_window.h"
 
 namespace platform::x11 {
@@ -20,6 +21,7 @@ void shape_new_tips(void*) {
     const ::Window xid = fl_xid(w);
     if (xid == 0 || xid == last) continue;
     set_no_input(xid);
+    make_window_opaque(*w);
     last = xid;
   }
 }

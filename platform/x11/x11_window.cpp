@@ -19,6 +19,7 @@
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_surface.h"
 #include "platform/x11/x11_tool_tips.h"
+#include "platform/x11/x11_visual.h"
 #include "platform/x11/x11_window_move.h"
 #include "platform/x11/x11_x_window.h"
 
@@ -224,8 +225,28 @@ void X11Window::set_region(std::optional<Region> region) {
   if (region) {
     for (Rect& r : *region) r = magnified(r, scale_);
   }
+  if (windows_have_alpha() && region) {
+    // What the old shape let show outside the new one becomes transparent, as the corners;
+    // what the new one uncovers comes exposed and is drawn.
+    clear_pixels(xid_, x_rectangles(winlike::region_outside(*region, surface_->w(), surface_->h())));
+  }
   set_shape(xid_, region);
+  shape_ = std::move(region);
   XFlush(display());
+}
+
+void X11Window::set_panel_alpha() {
+  if (!windows_have_alpha()) return;
+  const int width = surface_->w();
+  const int height = surface_->h();
+  if (!shape_) {
+    set_alpha(xid_, x_rectangles(winlike::rect_region(0, 0, width, height)), true);
+    return;
+  }
+  set_alpha(xid_, x_rectangles(*shape_), true);
+  // Where the server has no shape, or the compositor shows none: the toolkit's colours in
+  // the corners would add to what lies beneath, so those pixels are cleared whole.
+  clear_pixels(xid_, x_rectangles(winlike::region_outside(*shape_, width, height)));
 }
 
 void X11Window::start_move() {

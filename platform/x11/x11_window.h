@@ -56,6 +56,9 @@ class X11Window final : public NativeWindow {
   // For the system calls.
   void set_topmost();
   void set_region(std::optional<Region> region);
+  // After the whole window is drawn, on a visual with alpha: the panel opaque, the corners
+  // outside its shape transparent.
+  void set_panel_alpha();
   void start_move();
 
   WindowState& state() { return state_; }
@@ -81,6 +84,7 @@ class X11Window final : public NativeWindow {
   std::map<int, Rect> drawn_images_;     // where each image was last shown
   std::unique_ptr<WindowFrames> frames_;
   Timers timers_;
+  std::optional<Region> shape_;  // magnified
   unsigned long xid_ = 0;
   bool mapped_ = false;
   bool topmost_ = false;

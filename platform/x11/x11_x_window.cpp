@@ -16,6 +16,7 @@
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_scratchpad.h"
+#include "platform/x11/x11_visual.h"
 #include "platform/x11/x11_window_manager.h"
 
 namespace platform::x11 {
@@ -55,6 +56,11 @@ void set_no_decorations(::Window window) {
   const Atom hints = atom("_MOTIF_WM_HINTS");
   XChangeProperty(display(), window, hints, hints, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(motif),
                   5);
+  // No shadow from the compositors that read this: one around the rounded panel would be
+  // drawn around its rectangle.
+  const long no_shadow = 0;
+  XChangeProperty(display(), window, atom("_COMPTON_SHADOW"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&no_shadow), 1);
 }
 
 void set_class_and_process(::Window window) {
@@ -118,10 +124,15 @@ void set_icon(::Window window, std::string_view resource) {
   attributes.colormap = fl_colormap;
   attributes.border_pixel = 0;
   attributes.bit_gravity = ForgetGravity;
-  const ::Window window =
-      XCreateWindow(d, RootWindow(d, fl_screen), t.x, t.y, static_cast<unsigned>(t.width),
-                    static_cast<unsigned>(t.height), 0, fl_visual->depth, InputOutput, fl_visual->visual,
-                    CWBorderPixel | CWColormap | CWEventMask | CWBitGravity, &attributes);
+  unsigned long mask = CWBorderPixel | CWColormap | CWEventMask | CWBitGravity;
+  if (windows_have_alpha()) {
+    // Transparent until drawn: the corners outside the shape stay so.
+    attributes.background_pixel = 0;
+    mask |= CWBackPixel;
+  }
+  const ::Window window = XCreateWindow(d, RootWindow(d, fl_screen), t.x, t.y, static_cast<unsigned>(t.width),
+                                        static_cast<unsigned>(t.height), 0, fl_visual->depth, InputOutput,
+                                        fl_visual->visual, mask, &attributes);
   set_class_and_process(window);
   set_size_and_position(window, t);
   set_no_decorations(window);
@@ -140,6 +151,15 @@ void set_names(::Window window, const std::string& utf8) {
   XSetWMIconName(display(), window, &names);
 }
 
+std::vector<XRectangle> x_rectangles(const Region& region) {
+  std::vector<XRectangle> rects;
+  for (const Rect& r : region) {
+    rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                     static_cast<unsigned short>(r.right - r.left), static_cast<unsigned short>(r.bottom - r.top)});
+  }
+  return rects;
+}
+
 void set_shape(::Window window, const std::optional<Region>& region) {
   Display* const d = display();
   if (!region) {
@@ -147,11 +167,7 @@ void set_shape(::Window window, const std::optional<Region>& region) {
     XShapeCombineMask(d, window, ShapeInput, 0, 0, None, ShapeSet);
     return;
   }
-  std::vector<XRectangle> rects;
-  for (const Rect& r : *region) {
-    rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
-                     static_cast<unsigned short>(r.right - r.left), static_cast<unsigned short>(r.bottom - r.top)});
-  }
+  std::vector<XRectangle> rects = x_rectangles(*region);
   for (const int kind : {ShapeBounding, ShapeInput}) {
     XShapeCombineRectangles(d, window, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet, YXBanded);
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/winlike/winlike_region_shape.h"
 
@@ -32,6 +33,7 @@ struct TopLevel {
 // COMPOUND_TEXT. The toolkit writes UTF-8 bytes there, which a window list reading them shows
 // as Latin-1.
 void set_names(::Window window, const std::string& utf8);
+std::vector<XRectangle> x_rectangles(const Region& region);
 // The window's bounding and input shape; nullopt removes the shape.
 void set_shape(::Window window, const std::optional<Region>& region);
 // An empty input shape: presses and moves fall through to what lies beneath.

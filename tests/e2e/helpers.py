@@ -16,7 +16,7 @@ BUILD_ROOT = os.path.join(ROOT, "build")
 # Each helper's file, by the build that makes it: the make target is build-BUILD.
 BUILDS = {
     "headless": ["layout_dump", "fake_clock.so", "reader_probe"],
-    "linux": ["message_probe", "no_present.so", "fltk_window", "cells_client", "sleeper", "mapwait", "readout_grab",
+    "linux": ["message_probe", "no_present.so", "no_shape.so", "fltk_window", "cells_client", "sleeper", "mapwait", "readout_grab",
               "tick_driver"],
     "windows": ["wine_probe.exe", "system_reader_probe.exe", "win32_minimal.exe", "win32_ticker.exe"],
 }

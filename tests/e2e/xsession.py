@@ -122,6 +122,17 @@ def geometry(window):
     }
 
 
+def root_window():
+    with _connection() as display:
+        return _xlib.XDefaultRootWindow(display)
+
+
+def visual_of(window):
+    """A window's depth and visual id, as xwininfo tells them (the root's: the screen's default)."""
+    out = _run("xwininfo", "-id", str(window))
+    return int(re.search(r"Depth:\s+(\d+)", out).group(1)), int(re.search(r"Visual:\s+(0x[0-9a-f]+)", out).group(1), 16)
+
+
 def screen_size():
     w, h = re.search(r"dimensions:\s+(\d+)x(\d+)", _run("xdpyinfo")).groups()
     return int(w), int(h)
@@ -518,6 +529,28 @@ def area_pixels(display, root, x, y, w, h):
     return pixels, line
 
 
+def window_pixels(window, w, h):
+    """A window's own pixels as 32-bit values (with the alpha of a 32-bit visual), by (x, y):
+    what the window holds, not what the screen shows."""
+    with _connection() as display:
+        grabbed = area_pixels(display, window, 0, 0, w, h)
+    if grabbed is None:
+        return None
+    data, line = grabbed
+    return {(x, y): int.from_bytes(data[y * line + 4 * x:y * line + 4 * x + 4], "little")
+            for y in range(h) for x in range(w)}
+
+
+_xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+_xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+def compositor_runs():
+    """Whether a compositing manager owns the first screen (_NET_WM_CM_S0)."""
+    with _connection() as display:
+        return _xlib.XGetSelectionOwner(display, _xlib.XInternAtom(display, b"_NET_WM_CM_S0", 0)) != 0
+
+
 def changes_of_area(x, y, w, h, seconds, step=0.01):
     """The moments (seconds from the start) at which an area of the screen changed, read
     straight from the server every `step` seconds: fast enough to see ten changes a second."""
@@ -644,6 +677,11 @@ class XSettingsManager:
 def tip_windows():
     """The boxes (x, y, width, height) of the viewable windows without a frame that the window
     manager does not place: tool tips and the like."""
+    return [box for _, box in tip_windows_and_boxes()]
+
+
+def tip_windows_and_boxes():
+    """Those windows with their boxes: (window, (x, y, width, height))."""
     boxes = []
     for w in re.findall(r"^\s+(0x[0-9a-f]+)", _run("xwininfo", "-root", "-children"), re.M):
         info = _run("xwininfo", "-id", w, check=False)  # empty when the window has gone since
@@ -653,7 +691,7 @@ def tip_windows():
                                for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
         # On the screen: xfwm4 keeps a small window of its own of this kind far outside it.
         if width > 1 and height > 1 and x + width > 0 and y + height > 0:
-            boxes.append((x, y, width, height))
+            boxes.append((int(w, 16), (x, y, width, height)))
     return boxes
 
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/winlike/winlike_region_shape.h"
@@ -77,6 +78,44 @@ TEST(RegionTest, RectanglesKeepAllTheirPixelsAndUnionsMerge) {
   EXPECT_EQ(region_union(rect_region(0, 0, 10, 10), rect_region(5, 0, 20, 10)), (Region{{0, 0, 20, 10}}));
   EXPECT_EQ(region_union(rect_region(0, 0, 10, 10), rect_region(20, 5, 30, 10)),
             (Region{{0, 0, 10, 5}, {0, 5, 10, 10}, {20, 5, 30, 10}}));
+}
+
+// What the window's pixels outside its shape are: with the shape, they make up the whole
+// window, and none of them lies in the shape.
+TEST(RegionTest, OutsideIsTheRestOfTheWindow) {
+  struct Case {
+    Region shape;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {{}, 20, 10},
+      {rect_region(0, 0, 20, 10), 20, 10},
+      {round_rect_region(0, 0, 241, 107, 16, 24), 241, 107},
+      {region_union(rect_region(-5, -5, 8, 4), rect_region(12, 6, 40, 30)), 20, 10},  // beyond the window
+  };
+  for (const Case& c : cases) {
+    const Region outside = region_outside(c.shape, c.width, c.height);
+    int pixels = 0;
+    for (const Rect& r : outside) {
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= c.width && r.bottom <= c.height);
+      pixels += (r.right - r.left) * (r.bottom - r.top);
+    }
+    const Region whole = rect_region(0, 0, c.width, c.height);
+    Region inside;
+    for (const Rect& r : c.shape) {
+      const Region clipped = rect_region(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, c.width),
+                                         std::min(r.bottom, c.height));
+      if (r.left < c.width && r.top < c.height && r.right > 0 && r.bottom > 0) inside = region_union(inside, clipped);
+    }
+    int inside_pixels = 0;
+    for (const Rect& r : inside) inside_pixels += (r.right - r.left) * (r.bottom - r.top);
+    EXPECT_EQ(region_union(outside, inside), whole);
+    EXPECT_EQ(pixels + inside_pixels, c.width * c.height) << "no pixel both inside and outside";
+  }
+  // The top-left corner: the first band of the shape, left of it.
+  const Region round = round_rect_region(0, 0, 241, 107, 16, 24);
+  EXPECT_EQ(region_outside(round, 241, 107).front(), (Rect{0, 0, round.front().left, round.front().bottom}));
 }
 
 }  // namespace

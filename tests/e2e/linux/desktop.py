@@ -4,10 +4,11 @@ toolkit's marks, the desktop's double-click time, the keyboard after a click in 
 press without motion, above asked again, the message window, the caption in the properties
 that window lists read, the desktop's scale (Xft.dpi), the clock in a locale whose own time
 format is no time a user can type, in a time locale apart from the system's, and across a
-change of the time zone.
+change of the time zone; the window under a compositing manager.
 """
 
 import calendar
+import contextlib
 import os
 import shutil
 import signal
@@ -18,6 +19,7 @@ import time
 from PIL import Image
 
 import harness
+import helpers
 import layout
 import readout_film as film
 import scenarios as sc
@@ -527,6 +529,113 @@ def above_asked_again(d, r):
     d.stop_all()
 
 
+# --- Under a compositing manager ---------------------------------------------------------------
+
+@contextlib.contextmanager
+def compositing(d):
+    """A compositing manager on the driver's server while the block runs: the window
+    manager's own where it composites (xfwm4 on Xvfb), else xcompmgr beside it."""
+    if xs.compositor_runs():
+        yield
+        return
+    with open(os.path.join(d.work, "xcompmgr.log"), "w") as log:
+        process = harness.spawn(d.user + ["xcompmgr"], stdout=log, stderr=subprocess.STDOUT)
+    try:
+        if not harness.wait_for(lambda: xs.compositor_runs() or process.poll() is not None, timeout=10) \
+                or process.poll() is not None:
+            harness.fail_setup("xcompmgr did not start: " + open(os.path.join(d.work, "xcompmgr.log")).read()[-500:])
+        yield
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
+        harness.wait_for(lambda: not xs.compositor_runs(), timeout=5)
+
+
+def no_shape(d):
+    """The preload that takes the shape extension away from the program (no_shape.cpp)."""
+    return d.preload("no_shape")
+
+
+def corners_beside(shot, origin):
+    """Each corner pixel of the window on the screen, with the screen's pixel 3 pixels beside
+    the window on that side."""
+    x, y = origin
+    pairs = []
+    for cx, outside in ((0, -3), (sc.REGION_W, sc.CLIENT[0] + 2)):
+        for cy in (0, sc.REGION_H):
+            pairs.append((shot.getpixel((x + cx, y + cy)), shot.getpixel((x + outside, y + cy))))
+    return pairs
+
+
+def rounded_by_alpha_under_a_compositor(d, r):
+    """Under a compositing manager a 32-bit window, its corners transparent with or without the shape; else as before"""
+    screen = xs.visual_of(xs.root_window())
+    if not xs.compositor_runs():
+        xs.move_pointer(1, 1)
+        d.begin()
+        app = sc.start(d)
+        r.check("without a compositor: the screen's own visual", xs.visual_of(app.window) == screen,
+                f"{xs.visual_of(app.window)}, the screen's {screen}")
+        sc.check_skin(r, d, app.shot(d, "uncomposited"), "skin_green", "without a compositor")
+        d.stop_all()
+    region = sc.expected_region()
+    with compositing(d):
+        for label, env in (("shaped", None), ("without the shape", {"LD_PRELOAD": no_shape(d)})):
+            xs.move_pointer(1, 1)  # away from the panel: no tool tip over it
+            d.begin()
+            app = sc.start(d, env=env, settle=1.0)
+            depth = xs.visual_of(app.window)[0]
+            r.check(f"{label}: a 32-bit visual", depth == 32, f"depth {depth}")
+            held = xs.window_pixels(app.window, *sc.CLIENT) or {}
+            corners = [v for p, v in held.items() if p not in region]
+            panel = [v for p, v in held.items() if p in region]
+            shown = [v for v in corners if v != 0]
+            r.check(f"{label}: the corners fully transparent", corners and not shown,
+                    f"{len(shown)} of {len(corners)} pixels not, such as {[hex(v) for v in shown[:4]]}")
+            seen_through = [v for v in panel if v >> 24 != 0xFF]
+            r.check(f"{label}: the panel opaque", panel and not seen_through,
+                    f"{len(seen_through)} of {len(panel)} pixels not, such as {[hex(v) for v in seen_through[:4]]}")
+            screen_shot = xs.screenshot(os.path.join(d.work, f"composited-{label.replace(' ', '-')}.png"))
+            beneath = corners_beside(screen_shot, app.origin())
+            r.check(f"{label}: the screen shows what lies beneath in the corners", all(a == b for a, b in beneath),
+                    f"{beneath}")
+            sc.check_skin(r, d, app.panel(screen_shot), "skin_green", label)
+            r.check(f"{label}: no compositor's shadow asked for",
+                    xs.property_cardinals(app.window, "_COMPTON_SHADOW") == [0],
+                    f"{xs.property_cardinals(app.window, '_COMPTON_SHADOW')}")
+            if env is None:
+                r.check("a tool tip comes up", sc.tooltip_shows(app, sc.IMAGE3_SHUT_DOWN))
+                # The program's own: a window manager's frames and bars are of that kind too.
+                pid = xs.property_cardinals(app.window, "_NET_WM_PID")
+                tips = [(w, box) for w, box in xs.tip_windows_and_boxes()
+                        if xs.property_cardinals(w, "_NET_WM_PID") == pid]
+                r.check("the tool tip opaque", tips and all(opaque(w, box[2:]) for w, box in tips), f"{tips}")
+            d.stop_all()
+        r.check("the message window opaque", message_opaque(d))
+
+
+def opaque(window, size):
+    """Whether every pixel that a window holds is opaque."""
+    held = xs.window_pixels(window, *size)
+    return bool(held) and all(v >> 24 == 0xFF for v in held.values())
+
+
+def message_opaque(d):
+    """A message window as the program shows one (message_probe): whether it is opaque."""
+    process = harness.spawn([helpers.path("message_probe"), "Composited", "A message over a compositor."],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = harness.wait_for(lambda: xs.windows_of_pid(process.pid), timeout=5)
+        if not found:
+            return False
+        time.sleep(0.3)
+        g = xs.geometry(found[0])
+        return opaque(found[0], (g["width"], g["height"]))
+    finally:
+        process.kill()
+        process.wait()
+
+
 # --- The message window ------------------------------------------------------------------------
 
 def message_of(d, r, app, label, factor):
@@ -700,6 +809,7 @@ def the_desktops_double_click_time(d, r):
 
 SCENARIOS = [
     pastes_of_every_type,
+    rounded_by_alpha_under_a_compositor,
     texts_with_the_toolkits_marks,
     the_desktops_double_click_time,
     the_message_window,

@@ -36,7 +36,7 @@ class LinuxDriver(driver_base.Driver):
 
     def __init__(self, build, work, screenshot=None):
         super().__init__(build, work)
-        helpers.require("fake_clock", "no_present", "message_probe")
+        helpers.require("fake_clock", "no_present", "no_shape", "message_probe")
         self.screenshot_path = screenshot
         self.launched = []
         self.logs = {}

@@ -87,6 +87,7 @@ DESKTOP_SCENARIOS = [
     "above_asked_again",
     "typing_after_the_focused_window_closed",
     "a_press_without_motion_is_a_click",
+    "rounded_by_alpha_under_a_compositor",
 ]
 
 
