@@ -22,8 +22,13 @@ from session import Session
 
 SHORT, LONG = 1000, 11000
 X11_SECONDS = 10
-# Ticks over which the program and the X server are counted together, both under callgrind.
-TICKS = int(os.environ.get("BENCH_PROFILE_TICKS", "200"))
+# Ticks of time over which the program and the X server are counted together, both under
+# callgrind: eight batches of frames drawn ahead, so that the batches drawn in the window
+# (whose frames the X server may show after it) weigh little.
+TICKS = int(os.environ.get("BENCH_PROFILE_TICKS", "400"))
+# Past the first paints, the pool of frames grown to its size, and the first showing of most
+# digits (each measured and rendered once).
+SETTLE_S = 30
 
 
 def callgrind_total(out_file):
@@ -202,9 +207,7 @@ def program_and_server(name, command, tick_function, out_dir, added=None):
         fields = dict(part.split("=", 1) for part in launch.stdout.readline().split())
         pid, server = fields.get("pid"), str(session.xvfb_pid)
         try:
-            # Past the first paints and the first showing of every digit, each measured and
-            # rendered once: the clock's seconds take ten seconds to show them all.
-            time.sleep(11)
+            time.sleep(SETTLE_S)
             for who in (pid, server):
                 subprocess.run(["callgrind_control", "-z", who], check=True, capture_output=True)
             started = time.monotonic()
@@ -218,14 +221,15 @@ def program_and_server(name, command, tick_function, out_dir, added=None):
             log.close()
     program_dump = sorted(glob.glob(program_out + ".*"))[-1]
     server_dump = sorted(glob.glob(server_out + ".*"))[-1]
-    counted = calls_to(program_dump, tick_function) if tick_function else 0
-    ticks = counted or round(seconds * 10)
-    figures = {"ticks": ticks, "ticks_counted": bool(counted), "seconds": seconds,
+    # Ticks of time: drawn ahead, a window's drawings are not its ticks.
+    ticks = round(seconds * 10)
+    drawings = calls_to(program_dump, tick_function) if tick_function else ticks
+    figures = {"ticks": ticks, "drawings": drawings, "seconds": seconds,
                "program_per_tick": callgrind_total(program_dump) / ticks,
                "server_per_tick": callgrind_total(server_dump) / ticks}
     with open(os.path.join(out_dir, f"profile-ticks-{name.replace(' ', '-').lower()}.txt"), "w") as f:
-        f.write(f"{name} and the X server, both under callgrind, over {ticks} display ticks "
-                f"({'counted as calls of ' + tick_function if counted else 'ten a second'}; {seconds:.1f} s).\n")
+        f.write(f"{name} and the X server, both under callgrind, over {ticks} display ticks of time "
+                f"({seconds:.1f} s; {drawings} drawings).\n")
         f.write(f"Program: {figures['program_per_tick']:,.0f} instructions per tick; "
                 f"X server: {figures['server_per_tick']:,.0f}.\n\n")
         f.write("Program, most instructions with what the function calls:\n" + annotate(program_dump, True) + "\n\n")
