@@ -501,7 +501,10 @@ def a_press_without_motion_is_a_click(d, r):
         moved = [data for window, data in asked.collect() if window == app.window]
     r.check("a drag asks for one move, from the place pressed", len(moved) == 1 and moved[0][2:] == [8, 1, 1]
             and moved[0][:2] == [x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1]], f"{moved}")
-    r.check("and the window follows the pointer", app.origin() == (x + 40, y + 20), f"{app.origin()}")
+    if d.cannot_try("drag"):
+        r.skip("and the window follows the pointer", d.cannot_try("drag"))
+    else:
+        r.check("and the window follows the pointer", app.origin() == (x + 40, y + 20), f"{app.origin()}")
     d.stop_all()
 
 
@@ -517,11 +520,13 @@ def above_asked_again(d, r):
         app = sc.start(d)
         r.check("asked for after the map, as an application", len(asks_for_above(asked.collect(), app.window)) == 1,
                 f"{asked.collect()}")
-        xs.clear_state(app.window)
-        again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == 2, timeout=3)
-        r.check("asked for again when found cleared", again, f"{asked.collect()}")
+        with sc.as_the_desktop_decides(d, r, "above"):
+            xs.clear_state(app.window)
+            again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == 2, timeout=3)
+            r.check("asked for again when found cleared", again, f"{asked.collect()}")
     x, y = app.origin()
-    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40):
+    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40), \
+            sc.as_the_desktop_decides(d, r, "above"):
         time.sleep(0.5)
         sc.check_skin(r, d, app.shot(d, "above"), "skin_green", "a window raised over it leaves it in front")
     d.stop_all()
