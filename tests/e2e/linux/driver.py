@@ -224,9 +224,12 @@ class LinuxDriver(driver_base.Driver):
     def minimised(self, app):
         """Out of sight and no longer a normal window: iconic (_NET_WM_STATE_HIDDEN), or in the
         scratchpad of a window manager that keeps no iconic windows (i3 withdraws it there).
-        Under a desktop that keeps iconic windows mapped: iconic and hidden."""
+        Under a desktop that keeps iconic windows mapped: iconic and hidden; under one whose
+        scratchpad X does not see, in that scratchpad."""
         hidden = "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or "")
         state = xs.property_cardinals(app.window, "WM_STATE")[:1]
+        if self.desktop in window_managers.SCRATCHPAD_OUT_OF_SIGHT:
+            return window_managers.SCRATCHPAD_OUT_OF_SIGHT[self.desktop](app.window, self.user)
         if self.desktop in window_managers.ICONIC_STAYS_MAPPED:
             return hidden and state == [ICONIC_STATE]
         return (hidden or state != [NORMAL_STATE]) and xs.geometry(app.window)["state"] != "IsViewable"

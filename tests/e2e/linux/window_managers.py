@@ -9,6 +9,7 @@ server of the run: the driver runs in namespaces of its own (enter_namespace), s
 sockets and displays meet nobody else's and nothing they start outlives the run.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -84,10 +85,11 @@ WINDOW_MANAGERS = {"openbox": openbox, "xfwm4": xfwm4, "fluxbox": fluxbox, "i3":
 SCREEN = (1600, 1200)
 # Run by the compositor once its Xwayland listens, with the compositor's own DISPLAY: it lets
 # the driver (root, whom an Xwayland that admits only its own user would refuse) in, and says
-# where the display is. It stays, as a compositor may end with the command it was given.
+# where the display is (and sway's command socket). It stays, as a compositor may end with the command it was given.
 TELLER = """#!/bin/sh
 [ -z "$TELL_USER" ] || xhost "+si:localuser:$TELL_USER" >/dev/null || exit 1
-printf '%s\\n%s\\n' "$DISPLAY" "${XAUTHORITY:-}" > "$TELL_FILE.new" && mv "$TELL_FILE.new" "$TELL_FILE"
+printf '%s\\n%s\\n%s\\n' "$DISPLAY" "${XAUTHORITY:-}" "${SWAYSOCK:-}" > "$TELL_FILE.new" &&
+  mv "$TELL_FILE.new" "$TELL_FILE"
 exec sleep infinity
 """
 
@@ -166,6 +168,25 @@ DECIDES = {
 # its overview): iconic and hidden there, but viewable to X.
 ICONIC_STAYS_MAPPED = {"mutter"}
 
+
+def in_sways_scratchpad(window, user):
+    """Whether sway holds the X window in its scratchpad, where it keeps it mapped, out of X's
+    sight: by sway's own tree of windows."""
+    found = subprocess.run(user + ["swaymsg", "-s", os.environ["SWAYSOCK"], "-r", "-t", "get_tree"],
+                           capture_output=True, text=True)
+    if found.returncode != 0:
+        return False
+
+    def holds(node):
+        inside = node.get("nodes", []) + node.get("floating_nodes", [])
+        return node.get("window") == window or any(holds(n) for n in inside)
+    return any(holds(w) for o in json.loads(found.stdout).get("nodes", []) for w in o.get("nodes", [])
+               if w.get("name") == "__i3_scratch")
+
+
+# Desktops whose scratchpad X does not see: how to find a window there instead.
+SCRATCHPAD_OUT_OF_SIGHT = {"sway": in_sways_scratchpad}
+
 # What a window manager can change, run under each besides openbox (which runs everything):
 # the window shown centred, above, rounded; a drag; minimise; close; typing and paste into
 # the box; tool tips; the message window; double-clicks.
@@ -225,10 +246,13 @@ def _start_compositor(name, work, user):
         f"{name} ended during the run: " + open(os.path.join(work, f"{name}.log"), errors="replace").read()[-1500:],
         file=sys.stderr, flush=True))
     with open(tell.told) as f:
-        display, authority = (f.read().splitlines() + ["", ""])[:2]
+        display, authority, commands = (f.read().splitlines() + ["", "", ""])[:3]
     os.environ["DISPLAY"] = display
+    # As the programs of the compositor's session have them.
     if authority:
         os.environ["XAUTHORITY"] = authority
+    if commands:
+        os.environ["SWAYSOCK"] = commands
     if not harness.wait_for(xs.window_manager_runs, timeout=30):
         harness.fail_setup(f"{name} manages no X windows on {display}")
     return process
