@@ -85,12 +85,13 @@ WINDOW_MANAGERS = {"openbox": openbox, "xfwm4": xfwm4, "fluxbox": fluxbox, "i3":
 SCREEN = (1600, 1200)
 # Run by the compositor once its Xwayland listens, with the compositor's own DISPLAY: it lets
 # the driver (root, whom an Xwayland that admits only its own user would refuse) in, and says
-# where the display is (and sway's command socket). It stays, as a compositor may end with the command it was given.
+# where the display is (and sway's command socket). It stays while the display does, as a
+# compositor may end with the command it was given.
 TELLER = """#!/bin/sh
 [ -z "$TELL_USER" ] || xhost "+si:localuser:$TELL_USER" >/dev/null || exit 1
 printf '%s\\n%s\\n%s\\n' "$DISPLAY" "${XAUTHORITY:-}" "${SWAYSOCK:-}" > "$TELL_FILE.new" &&
   mv "$TELL_FILE.new" "$TELL_FILE"
-exec sleep infinity
+while xhost >/dev/null 2>&1; do sleep 1; done
 """
 
 
@@ -219,11 +220,14 @@ NAMESPACE = ["unshare", "--mount", "--ipc", "--net", "--pid", "--fork", "--kill-
 
 def enter_namespace(name):
     """Runs the driver again in namespaces of its own, where the desktop is a compositor; else,
-    or once there, returns."""
+    or once there, returns. Where the system allows none, the compositor runs in the host's,
+    with a runtime folder of its own all the same, and finds a free display itself."""
     if not is_compositor(name) or os.environ.get(NAMESPACED):
         return
-    if os.geteuid() != 0 or subprocess.run(NAMESPACE + ["true"], capture_output=True).returncode != 0:
-        harness.fail_setup(f"{name} runs in namespaces of its own, which need root's rights and unshare")
+    tried = subprocess.run(NAMESPACE + ["true"], capture_output=True, text=True)
+    if tried.returncode != 0:
+        print(f"{name} runs without namespaces of its own: {tried.stderr.strip()}", flush=True)
+        return
     os.environ[NAMESPACED] = "1"
     sys.stdout.flush()
     os.execvp(NAMESPACE[0], NAMESPACE + [sys.executable] + sys.argv)
