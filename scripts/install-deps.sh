@@ -16,8 +16,9 @@ declare -A GROUP=(
   # make test-fresh: a new Debian 12 system to run `make test` in.
   [fresh]="debootstrap git libcap2-bin slirp4netns iproute2"
   # The window managers that the Linux end-to-end runs try besides openbox, on Xvfb, and the
-  # Wayland compositors with Xwayland (xhost lets the driver into their displays).
-  [desktops]="xfwm4 fluxbox i3-wm mutter kwin-wayland sway xwayland x11-xserver-utils"
+  # Wayland compositors with Xwayland (xhost lets the driver into their displays, grim shows
+  # what sway draws).
+  [desktops]="xfwm4 fluxbox i3-wm mutter kwin-wayland sway grim xwayland x11-xserver-utils"
   [linux]="libfltk1.3-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-sync-dev libxcb-xfixes0-dev libxext-dev libxfixes-dev libxrender-dev libpng-dev libxft-dev libfontconfig-dev libsystemd-dev libgtest-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3 python3-dbus python3-gi python3-pil locales xclip"
 )
 

@@ -8,6 +8,7 @@ change of the time zone.
 """
 
 import calendar
+import contextlib
 import os
 import shutil
 import signal
@@ -21,6 +22,7 @@ import harness
 import layout
 import readout_film as film
 import scenarios as sc
+import window_managers
 import xsession as xs
 from harness import now, seconds_until, sleep_until
 
@@ -532,6 +534,29 @@ def above_asked_again(d, r):
     d.stop_all()
 
 
+# --- The corners as the user sees them ------------------------------------------------------------
+
+def the_corners_as_drawn(d, r):
+    """The rounded corners as the screen shows them: over a white window, the white shows there"""
+    width, height = xs.screen_size()
+    x, y = (width - sc.CLIENT[0]) // 2, (height - sc.CLIENT[1]) // 2
+    # The window first: a desktop that keeps no window above maps the later one over it.
+    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40):
+        app = sc.start(d)
+        x, y = app.origin()
+        drawn = d.as_drawn((x, y, *sc.CLIENT))
+        if drawn is None:
+            r.skip("the corners as drawn", f"{d.desktop}: {window_managers.UNSEEN_SCREEN}")
+        else:
+            known = d.known("corners drawn")
+            with r.known_fault(known) if known else contextlib.nullcontext():
+                corners = [sum(drawn.getpixel((cx, cy))) // 3 for cx in (0, sc.REGION_W) for cy in (0, sc.REGION_H)]
+                r.check("what lies under the corners shows there", min(corners) > 200, f"{corners}")
+            r.check("and the panel in the middle", sc.nearest_skin(d, drawn)[0] == "skin_green",
+                    f"{sc.nearest_skin(d, drawn)}")
+        d.stop_all()
+
+
 # --- The message window ------------------------------------------------------------------------
 
 def message_of(d, r, app, label, factor):
@@ -720,4 +745,5 @@ SCENARIOS = [
     readouts_with_and_without_present,
     readouts_filmed_as_the_tick_draws,
     the_x_server_stopped_across_the_target,
+    the_corners_as_drawn,
 ]

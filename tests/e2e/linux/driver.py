@@ -221,6 +221,20 @@ class LinuxDriver(driver_base.Driver):
         reason = window_managers.CANNOT_TRY.get(self.desktop, {}).get(what)
         return reason and f"{self.desktop}: {reason}"
 
+    def known(self, what):
+        """The known fault of the program under this desktop about `what`, where there is one."""
+        reason = window_managers.KNOWN.get(self.desktop, {}).get(what)
+        return reason and f"{self.desktop}: {reason}"
+
+    def as_drawn(self, box):
+        """An area of the screen as the user sees it: the X server's own screen, or the
+        compositor's drawing where the driver can see it; None where it cannot."""
+        if not window_managers.is_compositor(self.desktop):
+            return xs.screenshot(os.path.join(self.work, "drawn.png")).crop(
+                (box[0], box[1], box[0] + box[2], box[1] + box[3]))
+        look = window_managers.COMPOSITOR_SCREENS.get(self.desktop)
+        return look(box, self.user, self.home) if look else None
+
     def minimised(self, app):
         """Out of sight and no longer a normal window: iconic (_NET_WM_STATE_HIDDEN), or in the
         scratchpad of a window manager that keeps no iconic windows (i3 withdraws it there).

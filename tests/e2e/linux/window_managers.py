@@ -15,6 +15,8 @@ import shutil
 import subprocess
 import sys
 
+from PIL import Image
+
 import harness
 import xsession as xs
 
@@ -85,11 +87,12 @@ WINDOW_MANAGERS = {"openbox": openbox, "xfwm4": xfwm4, "fluxbox": fluxbox, "i3":
 SCREEN = (1600, 1200)
 # Run by the compositor once its Xwayland listens, with the compositor's own DISPLAY: it lets
 # the driver (root, whom an Xwayland that admits only its own user would refuse) in, and says
-# where the display is (and sway's command socket). It stays while the display does, as a
-# compositor may end with the command it was given.
+# where the display is (and sway's command socket, and the compositor's own display). It
+# stays while the display does, as a compositor may end with the command it was given.
 TELLER = """#!/bin/sh
 [ -z "$TELL_USER" ] || xhost "+si:localuser:$TELL_USER" >/dev/null || exit 1
-printf '%s\\n%s\\n%s\\n' "$DISPLAY" "${XAUTHORITY:-}" "${SWAYSOCK:-}" > "$TELL_FILE.new" &&
+printf '%s\\n%s\\n%s\\n%s\\n' "$DISPLAY" "${XAUTHORITY:-}" "${SWAYSOCK:-}" "${WAYLAND_DISPLAY:-}" \\
+  > "$TELL_FILE.new" &&
   mv "$TELL_FILE.new" "$TELL_FILE"
 while xhost >/dev/null 2>&1; do sleep 1; done
 """
@@ -188,6 +191,30 @@ def in_sways_scratchpad(window, user):
 # Desktops whose scratchpad X does not see: how to find a window there instead.
 SCRATCHPAD_OUT_OF_SIGHT = {"sway": in_sways_scratchpad}
 
+COMPOSITOR_DISPLAY = {}
+
+
+def sways_screen(box, user, folder):
+    """An area of the screen as sway draws it (its screen-copy protocol, through grim): a
+    picture, or None where there is none."""
+    path = os.path.join(folder, "drawn.png")
+    taken = subprocess.run(user + ["grim", "-g", "{},{} {}x{}".format(*box), path], capture_output=True, text=True,
+                           env=dict(os.environ, **COMPOSITOR_DISPLAY))
+    return Image.open(path).convert("RGB") if taken.returncode == 0 else None
+
+
+# How the driver sees what a compositor draws, where it can: sway's screen copy. mutter's
+# screen cast wants PipeWire, and kwin's screenshots are for the callers it knows by their
+# desktop files: neither is tried.
+COMPOSITOR_SCREENS = {"sway": sways_screen}
+UNSEEN_SCREEN = "the compositor's own drawing is out of the driver's reach"
+
+# Known faults of the program under a desktop: what, and why.
+KNOWN = {
+    "sway": {"corners drawn": "sway draws no window shapes: the panel's corners stay black until the panel is "
+                              "drawn on a 32-bit visual with transparent corners"},
+}
+
 # What a window manager can change, run under each besides openbox (which runs everything):
 # the window shown centred, above, rounded; a drag; minimise; close; typing and paste into
 # the box; tool tips; the message window; double-clicks.
@@ -202,6 +229,7 @@ DESKTOP_SCENARIOS = [
     "above_asked_again",
     "typing_after_the_focused_window_closed",
     "a_press_without_motion_is_a_click",
+    "the_corners_as_drawn",
 ]
 
 
@@ -250,8 +278,10 @@ def _start_compositor(name, work, user):
         f"{name} ended during the run: " + open(os.path.join(work, f"{name}.log"), errors="replace").read()[-1500:],
         file=sys.stderr, flush=True))
     with open(tell.told) as f:
-        display, authority, commands = (f.read().splitlines() + ["", "", ""])[:3]
+        display, authority, commands, wayland = (f.read().splitlines() + ["", "", "", ""])[:4]
     os.environ["DISPLAY"] = display
+    # For the driver's own look at the compositor's screen; the programs do without it.
+    COMPOSITOR_DISPLAY.update(WAYLAND_DISPLAY=wayland, XDG_RUNTIME_DIR=env["XDG_RUNTIME_DIR"])
     # As the programs of the compositor's session have them.
     if authority:
         os.environ["XAUTHORITY"] = authority
