@@ -89,8 +89,9 @@ class Driver(abc.ABC):
 
     def decides(self, what):
         """Why the desktop decides `what` otherwise than the program asks, where it does (the
-        checks of `what` then show that it still does); else None."""
-        return None
+        checks of `what` then show that it still does), and whether always or at times; else
+        (None, True)."""
+        return None, True
 
     def cannot_try(self, what):
         """Why the driver cannot try `what` on this desktop, where it cannot; else None."""

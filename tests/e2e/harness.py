@@ -38,7 +38,8 @@ class Report:
                 print(f"  known {type(value).__name__}: {value}", flush=True)
             if self.shown:
                 self.report.known.append((self.kind, self.reason))
-            self.report.check(self.still, self.shown, self.reason)
+            if self.still:
+                self.report.check(self.still, self.shown, self.reason)
             return kind is not None and issubclass(kind, Exception)
 
     def known_fault(self, reason):
@@ -51,6 +52,11 @@ class Report:
         as known_fault's: that the desktop still does is the one check that counts."""
         return Report._Known(self, reason, "the desktop decides",
                              "the desktop still decides so (when it no longer does, drop its mark)")
+
+    def desktop_decides_at_times(self, reason):
+        """As desktop_decides, for a desktop that decides so only at times: its checks are
+        reported, not counted, when they fail, and nothing is asked of them."""
+        return Report._Known(self, reason, "the desktop decides at times", None)
 
     def section(self, title):
         print(title, flush=True)

@@ -354,9 +354,12 @@ def check_shutdown_between(r, d, app, t0, earliest, latest, what):
 
 def as_the_desktop_decides(d, r, what):
     """The checks of the block as they are, or, where the desktop decides `what` otherwise,
-    reported with the reason and not counted (that it still does is the check)."""
-    reason = d.decides(what)
-    return r.desktop_decides(reason) if reason else contextlib.nullcontext()
+    reported with the reason and not counted (that it still does is the check, where it
+    always does)."""
+    reason, always = d.decides(what)
+    if not reason:
+        return contextlib.nullcontext()
+    return r.desktop_decides(reason) if always else r.desktop_decides_at_times(reason)
 
 
 # --- Scenarios ----------------------------------------------------------------------------

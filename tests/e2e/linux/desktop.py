@@ -589,7 +589,8 @@ def the_message_window(d, r):
             g, p = xs.geometry(window), xs.geometry(app.window)
             centre = (g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
             over = p["x"] <= centre[0] < p["x"] + p["width"] and p["y"] <= centre[1] < p["y"] + p["height"]
-            r.check(f"{label}: placed over the panel", over, f"message at {g}, panel at {p}")
+            with sc.as_the_desktop_decides(d, r, "message placed"):
+                r.check(f"{label}: placed over the panel", over, f"message at {g}, panel at {p}")
             sizes[factor] = (g["width"], g["height"])
             xs.close_request(window)
             r.check(f"{label}: the message goes when it is closed", harness.wait_for(lambda: not d.alerts(app), 3))

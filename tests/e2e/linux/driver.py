@@ -214,8 +214,11 @@ class LinuxDriver(driver_base.Driver):
         return {"LC_ALL": "", "LANG": system, "LC_TIME": user}
 
     def decides(self, what):
-        reason = window_managers.DECIDES.get(self.desktop, {}).get(what)
-        return reason and f"{self.desktop}: {reason}"
+        for table, always in ((window_managers.DECIDES, True), (window_managers.DECIDES_AT_TIMES, False)):
+            reason = table.get(self.desktop, {}).get(what)
+            if reason:
+                return f"{self.desktop}: {reason}", always
+        return None, True
 
     def cannot_try(self, what):
         reason = window_managers.CANNOT_TRY.get(self.desktop, {}).get(what)

@@ -168,6 +168,13 @@ DECIDES = {
                       "after the map, and a window raised over the panel covers it"},
 }
 
+# The same, where a desktop decides so only at times: the checks of it are not counted
+# there when they fail.
+DECIDES_AT_TIMES = {
+    "kwin": {"message placed": "kwin puts the message window in the screen's top-left corner at times (1 of 12 "
+                               "runs, more on a busy machine), though the program gives its place before the map"},
+}
+
 # Desktops that keep a minimised window mapped, drawn nowhere (mutter, for the pictures of
 # its overview): iconic and hidden there, but viewable to X.
 ICONIC_STAYS_MAPPED = {"mutter"}
