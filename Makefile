@@ -56,7 +56,8 @@ test-windows: tests/e2e/windows/run.sh build-windows build-headless
 	tests/win32/run.sh
 	tests/e2e/windows/run.sh
 
-# Under openbox, then under xfwm4, fluxbox and i3 (the `desktops` group); the message probe
+# Under openbox, then under xfwm4, fluxbox and i3, and the compositors mutter, kwin and sway
+# with Xwayland (the `desktops` group); the message probe
 # and the preload that hides Present come from the Linux build.
 test-linux: tests/e2e/linux/run.sh build-linux build-linux-sanitize build-headless
 	scripts/install-deps.sh desktops

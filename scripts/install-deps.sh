@@ -15,9 +15,11 @@ declare -A GROUP=(
   [package]="dpkg-dev lintian desktop-file-utils appstream man-db nsis wixl debootstrap wine wine64 xvfb xdotool x11-utils imagemagick locales python3 python3-pil libcap2-bin"
   # make test-fresh: a new Debian 12 system to run `make test` in.
   [fresh]="debootstrap git libcap2-bin slirp4netns iproute2"
-  # The window managers that the Linux end-to-end runs try besides openbox, on Xvfb, and a
-  # compositing manager to run beside those that composite nothing.
-  [desktops]="xfwm4 fluxbox i3-wm xcompmgr"
+  # The window managers that the Linux end-to-end runs try besides openbox, on Xvfb, a
+  # compositing manager to run beside those that composite nothing, and the Wayland
+  # compositors with Xwayland (xhost lets the driver into their displays, grim shows what sway
+  # draws).
+  [desktops]="xfwm4 fluxbox i3-wm xcompmgr mutter kwin-wayland sway grim xwayland x11-xserver-utils"
   [linux]="libfltk1.3-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-present-dev libxcb-sync-dev libxcb-xfixes0-dev libxext-dev libxfixes-dev libxrender-dev libpng-dev libxft-dev libfontconfig-dev libsystemd-dev libgtest-dev openbox dbus dbus-x11 xvfb xdotool x11-utils imagemagick python3 python3-dbus python3-gi python3-pil locales xclip"
 )
 

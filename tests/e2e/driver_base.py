@@ -87,6 +87,16 @@ class Driver(abc.ABC):
         """What launch's env holds for a program whose user's locale (which formats the
         clock) is `user` while the system's (its code page and language) is `system`."""
 
+    def decides(self, what):
+        """Why the desktop decides `what` otherwise than the program asks, where it does (the
+        checks of `what` then show that it still does), and whether always or at times; else
+        (None, True)."""
+        return None, True
+
+    def cannot_try(self, what):
+        """Why the driver cannot try `what` on this desktop, where it cannot; else None."""
+        return None
+
     @abc.abstractmethod
     def minimised(self, app):
         """Whether the window is minimised."""

@@ -22,8 +22,10 @@ class Report:
         self.known = []  # the known faults that showed
 
     class _Known:
-        def __init__(self, report, reason):
+        def __init__(self, report, reason, kind="known fault, not mended",
+                     still="the known fault still shows (when it is mended, drop its mark)"):
             self.report, self.reason, self.shown = report, reason, False
+            self.kind, self.still = kind, still
 
         def __enter__(self):
             self.report._known = self
@@ -35,15 +37,26 @@ class Report:
                 self.shown = True
                 print(f"  known {type(value).__name__}: {value}", flush=True)
             if self.shown:
-                self.report.known.append(self.reason)
-            self.report.check("the known fault still shows (when it is mended, drop its mark)", self.shown,
-                              self.reason)
+                self.report.known.append((self.kind, self.reason))
+            if self.still:
+                self.report.check(self.still, self.shown, self.reason)
             return kind is not None and issubclass(kind, Exception)
 
     def known_fault(self, reason):
         """A block whose checks may fail for a fault that is known and not mended yet: they are
         reported, not counted; that the fault still shows is the one check that counts."""
         return Report._Known(self, reason)
+
+    def desktop_decides(self, reason):
+        """A block whose checks fail where the desktop decides otherwise than the program asks,
+        as known_fault's: that the desktop still does is the one check that counts."""
+        return Report._Known(self, reason, "the desktop decides",
+                             "the desktop still decides so (when it no longer does, drop its mark)")
+
+    def desktop_decides_at_times(self, reason):
+        """As desktop_decides, for a desktop that decides so only at times: its checks are
+        reported, not counted, when they fail, and nothing is asked of them."""
+        return Report._Known(self, reason, "the desktop decides at times", None)
 
     def section(self, title):
         print(title, flush=True)
@@ -81,8 +94,8 @@ class Report:
 
     def summary(self):
         seconds = time.monotonic() - self.started
-        for reason in self.known:
-            print(f"known fault, not mended: {reason}", flush=True)
+        for kind, reason in dict.fromkeys(self.known):
+            print(f"{kind}: {reason}", flush=True)
         skipped = f", {self.skipped} skipped" if self.skipped else ""
         print(f"{self.passed} passed, {self.failed} failed{skipped}", flush=True)
         print(f"       in {seconds:.0f} s", flush=True)

@@ -352,6 +352,16 @@ def check_shutdown_between(r, d, app, t0, earliest, latest, what):
     d.after_shutdown(r, app, t0)
 
 
+def as_the_desktop_decides(d, r, what):
+    """The checks of the block as they are, or, where the desktop decides `what` otherwise,
+    reported with the reason and not counted (that it still does is the check, where it
+    always does)."""
+    reason, always = d.decides(what)
+    if not reason:
+        return contextlib.nullcontext()
+    return r.desktop_decides(reason) if always else r.desktop_decides_at_times(reason)
+
+
 # --- Scenarios ----------------------------------------------------------------------------
 
 def the_window_in_english(d, r):
@@ -366,7 +376,8 @@ def the_window_in_english(d, r):
     sw, sh = xs.screen_size()
     r.check("245 x 112", (g["width"], g["height"]) == CLIENT, f"{g['width']}x{g['height']}")
     r.check("centred", (g["x"], g["y"]) == ((sw - CLIENT[0]) // 2, (sh - CLIENT[1]) // 2), f"{g['x']},{g['y']}")
-    r.check("topmost", "_NET_WM_STATE_ABOVE" in (xs.property_text(app.window, "_NET_WM_STATE") or ""))
+    with as_the_desktop_decides(d, r, "above"):
+        r.check("topmost", "_NET_WM_STATE_ABOVE" in (xs.property_text(app.window, "_NET_WM_STATE") or ""))
     r.check("the power icon", xs.icon_sizes(app.window) == d.icon_sizes, f"{xs.icon_sizes(app.window)}")
     # The system's rounded region leaves out its last column and row, as CreateRoundRectRgn does.
     r.check("shaped to the system's rounded region", xs.shape_pixels(app.window) == expected_region())
@@ -389,14 +400,17 @@ def the_window_in_english(d, r):
         seen.append(nearest_skin(d, app.shot(d, "swap"))[0])
     r.check("a double-click brings the brick skin, a second one the green back", seen == ["skin_brick", "skin_green"],
             f"{seen}")
-    x0, y0 = app.origin()
-    xs.press_and_drag(x0 + BARE_PANEL[0], y0 + BARE_PANEL[1], 50, 30)
-    moved = harness.wait_for(lambda: app.origin() == (x0 + 50, y0 + 30), timeout=2)
-    r.check("a drag on the bare skin moves the window", moved, f"to {app.origin()}")
-    x1, y1 = app.origin()
-    xs.press_and_drag(x1 + 100, y1 + 60, -50, -30)
-    back = harness.wait_for(lambda: app.origin() == (x0, y0), timeout=2)
-    r.check("a drag on Pv moves it back", back, f"to {app.origin()}")
+    if d.cannot_try("drag"):
+        r.skip("a drag on the bare skin moves the window, one on Pv moves it back", d.cannot_try("drag"))
+    else:
+        x0, y0 = app.origin()
+        xs.press_and_drag(x0 + BARE_PANEL[0], y0 + BARE_PANEL[1], 50, 30)
+        moved = harness.wait_for(lambda: app.origin() == (x0 + 50, y0 + 30), timeout=2)
+        r.check("a drag on the bare skin moves the window", moved, f"to {app.origin()}")
+        x1, y1 = app.origin()
+        xs.press_and_drag(x1 + 100, y1 + 60, -50, -30)
+        back = harness.wait_for(lambda: app.origin() == (x0, y0), timeout=2)
+        r.check("a drag on Pv moves it back", back, f"to {app.origin()}")
     check_home_page(r, d, app, None, "English")
     t0 = now()
     app.click(IMAGE2_CLOSE)
@@ -702,6 +716,9 @@ def tool_tips_let_clicks_through(d, r):
     cases = [("Image2", corner_of("Text1"), False), ("Image4", corner_of("Image3"), False),
              ("Image3", corner_of("Image4"), True), ("Image1", corner_of("Image2"), True)]
     for button, hover, low in cases:
+        if low and d.cannot_try("past the screen's foot"):
+            r.skip(f"a tool tip over {button}, above the pointer", d.cannot_try("past the screen's foot"))
+            continue
         d.begin()
         app = start(d)
         started = now()

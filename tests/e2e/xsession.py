@@ -487,8 +487,85 @@ def clipboard_text(timeout=10, kind=None):
 # --- Screenshots ------------------------------------------------------------------------
 
 def screenshot(path):
+    if _screen_from_windows:
+        image = _screen_of_windows()
+        image.save(path)
+        return image
     _run("import", "-window", "root", path)
     return Image.open(path).convert("RGB")
+
+
+# Under Xwayland the root window has no pixels to read: the compositor draws the screen, out
+# of the X server's sight. There the screen is made up of what each window itself holds, from
+# the lowest of the root's children to the topmost, each inside its shape, over black: what
+# the X clients show and the window manager's stacking, not what the compositor draws of them.
+_screen_from_windows = False
+
+
+def read_screen_from_windows():
+    global _screen_from_windows
+    _screen_from_windows = True
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_xlib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                             ctypes.POINTER(ctypes.c_uint)]
+_xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+IS_VIEWABLE = 2
+INPUT_OUTPUT = 1
+
+
+def _children(display, window):
+    """A window's children, lowest first."""
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    if not _xlib.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                            ctypes.byref(count)):
+        return []
+    found = [children[i] for i in range(count.value)]
+    if children:
+        _xlib.XFree(children)
+    return found
+
+
+def _screen_of_windows():
+    with _connection() as display:
+        root = _xlib.XDefaultRootWindow(display)
+        whole = _XWindowAttributes()
+        _xlib.XGetWindowAttributes(display, root, ctypes.byref(whole))
+        screen = Image.new("RGB", (whole.width, whole.height))
+        for window in _children(display, root):
+            a = _XWindowAttributes()
+            if not _xlib.XGetWindowAttributes(display, window, ctypes.byref(a)) or a.map_state != IS_VIEWABLE \
+                    or getattr(a, "class") != INPUT_OUTPUT:
+                continue
+            grabbed = area_pixels(display, window, 0, 0, a.width, a.height)
+            if not grabbed:
+                continue  # gone since
+            pixels, line = grabbed
+            image = Image.frombuffer("RGB", (a.width, a.height), pixels, "raw", "BGRX", line, 1)
+            mask = Image.new("1", (a.width, a.height))
+            count, ordering = ctypes.c_int(), ctypes.c_int()
+            rects = _xext.XShapeGetRectangles(display, window, SHAPE_BOUNDING, ctypes.byref(count),
+                                              ctypes.byref(ordering))
+            for i in range(count.value):
+                r = rects[i]
+                mask.paste(1, (r.x, r.y, r.x + r.width, r.y + r.height))
+            if rects:
+                _xlib.XFree(rects)
+            screen.paste(image, (a.x + a.border_width, a.y + a.border_width), mask)
+        return screen
 
 
 def region_of(image, x, y, w, h):

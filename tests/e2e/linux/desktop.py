@@ -23,6 +23,7 @@ import helpers
 import layout
 import readout_film as film
 import scenarios as sc
+import window_managers
 import xsession as xs
 from harness import now, seconds_until, sleep_until
 
@@ -503,7 +504,10 @@ def a_press_without_motion_is_a_click(d, r):
         moved = [data for window, data in asked.collect() if window == app.window]
     r.check("a drag asks for one move, from the place pressed", len(moved) == 1 and moved[0][2:] == [8, 1, 1]
             and moved[0][:2] == [x + sc.BARE_PANEL[0], y + sc.BARE_PANEL[1]], f"{moved}")
-    r.check("and the window follows the pointer", app.origin() == (x + 40, y + 20), f"{app.origin()}")
+    if d.cannot_try("drag"):
+        r.skip("and the window follows the pointer", d.cannot_try("drag"))
+    else:
+        r.check("and the window follows the pointer", app.origin() == (x + 40, y + 20), f"{app.origin()}")
     d.stop_all()
 
 
@@ -519,11 +523,13 @@ def above_asked_again(d, r):
         app = sc.start(d)
         r.check("asked for after the map, as an application", len(asks_for_above(asked.collect(), app.window)) == 1,
                 f"{asked.collect()}")
-        xs.clear_state(app.window)
-        again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == 2, timeout=3)
-        r.check("asked for again when found cleared", again, f"{asked.collect()}")
+        with sc.as_the_desktop_decides(d, r, "above"):
+            xs.clear_state(app.window)
+            again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == 2, timeout=3)
+            r.check("asked for again when found cleared", again, f"{asked.collect()}")
     x, y = app.origin()
-    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40):
+    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40), \
+            sc.as_the_desktop_decides(d, r, "above"):
         time.sleep(0.5)
         sc.check_skin(r, d, app.shot(d, "above"), "skin_green", "a window raised over it leaves it in front")
     d.stop_all()
@@ -636,6 +642,29 @@ def message_opaque(d):
         process.wait()
 
 
+# --- The corners as the user sees them ------------------------------------------------------------
+
+def the_corners_as_drawn(d, r):
+    """The rounded corners as the screen shows them: over a white window, the white shows there"""
+    width, height = xs.screen_size()
+    x, y = (width - sc.CLIENT[0]) // 2, (height - sc.CLIENT[1]) // 2
+    # The window first: a desktop that keeps no window above maps the later one over it.
+    with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40):
+        app = sc.start(d)
+        x, y = app.origin()
+        drawn = d.as_drawn((x, y, *sc.CLIENT))
+        if drawn is None:
+            r.skip("the corners as drawn", f"{d.desktop}: {window_managers.UNSEEN_SCREEN}")
+        else:
+            known = d.known("corners drawn")
+            with r.known_fault(known) if known else contextlib.nullcontext():
+                corners = [sum(drawn.getpixel((cx, cy))) // 3 for cx in (0, sc.REGION_W) for cy in (0, sc.REGION_H)]
+                r.check("what lies under the corners shows there", min(corners) > 200, f"{corners}")
+            r.check("and the panel in the middle", sc.nearest_skin(d, drawn)[0] == "skin_green",
+                    f"{sc.nearest_skin(d, drawn)}")
+        d.stop_all()
+
+
 # --- The message window ------------------------------------------------------------------------
 
 def message_of(d, r, app, label, factor):
@@ -668,7 +697,8 @@ def the_message_window(d, r):
             g, p = xs.geometry(window), xs.geometry(app.window)
             centre = (g["x"] + g["width"] // 2, g["y"] + g["height"] // 2)
             over = p["x"] <= centre[0] < p["x"] + p["width"] and p["y"] <= centre[1] < p["y"] + p["height"]
-            r.check(f"{label}: placed over the panel", over, f"message at {g}, panel at {p}")
+            with sc.as_the_desktop_decides(d, r, "message placed"):
+                r.check(f"{label}: placed over the panel", over, f"message at {g}, panel at {p}")
             sizes[factor] = (g["width"], g["height"])
             xs.close_request(window)
             r.check(f"{label}: the message goes when it is closed", harness.wait_for(lambda: not d.alerts(app), 3))
@@ -825,4 +855,5 @@ SCENARIOS = [
     readouts_with_and_without_present,
     readouts_filmed_as_the_tick_draws,
     the_x_server_stopped_across_the_target,
+    the_corners_as_drawn,
 ]

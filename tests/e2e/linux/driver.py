@@ -24,7 +24,7 @@ import window_managers  # noqa: E402
 import xsession as xs  # noqa: E402
 
 PY = "/usr/bin/python3"
-NORMAL_STATE = 1  # WM_STATE
+NORMAL_STATE, ICONIC_STATE = 1, 3  # WM_STATE
 REAL_SYSTEM_BUS = ("/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket")
 
 
@@ -43,8 +43,12 @@ class LinuxDriver(driver_base.Driver):
         # Xvfb's own resolution, 100 dpi, and no desktop resources (no Xft.dpi): the program
         # lays itself out at 96 dpi all the same. The desktop's scale is tried in desktop.py.
         # The screen has room for every fault start.
-        self.x_server = xs.start_server(work, (1600, 1200), first=60)
         self.desktop = os.environ.get("TAVRELON_DESKTOP", "openbox")
+        # A compositor brings its own X server, Xwayland.
+        compositor = window_managers.is_compositor(self.desktop)
+        self.x_server = None if compositor else xs.start_server(work, (1600, 1200), first=60)
+        if compositor:
+            xs.read_screen_from_windows()
         self.window_manager = window_managers.start(self.desktop, work, self.user)
         self._start_bus()
 
@@ -209,11 +213,42 @@ class LinuxDriver(driver_base.Driver):
         # The program formats the clock in LC_TIME's locale and takes the rest from LANG.
         return {"LC_ALL": "", "LANG": system, "LC_TIME": user}
 
+    def decides(self, what):
+        for table, always in ((window_managers.DECIDES, True), (window_managers.DECIDES_AT_TIMES, False)):
+            reason = table.get(self.desktop, {}).get(what)
+            if reason:
+                return f"{self.desktop}: {reason}", always
+        return None, True
+
+    def cannot_try(self, what):
+        reason = window_managers.CANNOT_TRY.get(self.desktop, {}).get(what)
+        return reason and f"{self.desktop}: {reason}"
+
+    def known(self, what):
+        """The known fault of the program under this desktop about `what`, where there is one."""
+        reason = window_managers.KNOWN.get(self.desktop, {}).get(what)
+        return reason and f"{self.desktop}: {reason}"
+
+    def as_drawn(self, box):
+        """An area of the screen as the user sees it: the X server's own screen, or the
+        compositor's drawing where the driver can see it; None where it cannot."""
+        if not window_managers.is_compositor(self.desktop):
+            return xs.screenshot(os.path.join(self.work, "drawn.png")).crop(
+                (box[0], box[1], box[0] + box[2], box[1] + box[3]))
+        look = window_managers.COMPOSITOR_SCREENS.get(self.desktop)
+        return look(box, self.user, self.home) if look else None
+
     def minimised(self, app):
         """Out of sight and no longer a normal window: iconic (_NET_WM_STATE_HIDDEN), or in the
-        scratchpad of a window manager that keeps no iconic windows (i3 withdraws it there)."""
+        scratchpad of a window manager that keeps no iconic windows (i3 withdraws it there).
+        Under a desktop that keeps iconic windows mapped: iconic and hidden; under one whose
+        scratchpad X does not see, in that scratchpad."""
         hidden = "_NET_WM_STATE_HIDDEN" in (xs.property_text(app.window, "_NET_WM_STATE") or "")
         state = xs.property_cardinals(app.window, "WM_STATE")[:1]
+        if self.desktop in window_managers.SCRATCHPAD_OUT_OF_SIGHT:
+            return window_managers.SCRATCHPAD_OUT_OF_SIGHT[self.desktop](app.window, self.user)
+        if self.desktop in window_managers.ICONIC_STAYS_MAPPED:
+            return hidden and state == [ICONIC_STATE]
         return (hidden or state != [NORMAL_STATE]) and xs.geometry(app.window)["state"] != "IsViewable"
 
     def after_close(self, r, app):
@@ -248,6 +283,7 @@ def alerts_of(app):
 
 
 def main():
+    window_managers.enter_namespace(os.environ.get("TAVRELON_DESKTOP", "openbox"))
     build = os.path.abspath(sys.argv[1])
     harness.ensure_locales(["en_US", "zh_CN", "zh_TW", "ms_MY", "ja_JP"])
     work = harness.work_folder("tavrelon-linux-e2e.")
