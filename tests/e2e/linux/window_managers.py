@@ -247,10 +247,20 @@ def is_compositor(name):
 NAMESPACED = "TAVRELON_NAMESPACED"
 # Mount, IPC, network (its abstract sockets: X displays and buses) and process namespaces; a
 # /tmp of its own for the X sockets, the buses and the work folder. The driver is the first
-# process there: when it ends, whatever is left there ends with it.
+# process there: when it ends, whatever is left there ends with it. A checkout under /tmp
+# (a clone made there) is bound back into the new /tmp, from the old one, which the shell
+# still stands in: its first argument, the checkout's path under /tmp or nothing.
 NAMESPACE = ["unshare", "--mount", "--ipc", "--net", "--pid", "--fork", "--kill-child", "--mount-proc",
              "--propagation", "private", "--", "sh", "-c",
-             'mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix && exec "$@"', "sh"]
+             'cd /tmp && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix && '
+             'if [ -n "$1" ]; then mkdir -p "/tmp/$1" && mount --no-canonicalize --bind "$1" "/tmp/$1"; fi && '
+             'cd "$2" && shift 2 && exec "$@"', "sh"]
+CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+
+
+def _namespace_command():
+    under_tmp = os.path.relpath(CHECKOUT, "/tmp") if CHECKOUT.startswith("/tmp/") else ""
+    return NAMESPACE + [under_tmp, os.getcwd()]
 
 
 def enter_namespace(name):
@@ -259,13 +269,13 @@ def enter_namespace(name):
     with a runtime folder of its own all the same, and finds a free display itself."""
     if not is_compositor(name) or os.environ.get(NAMESPACED):
         return
-    tried = subprocess.run(NAMESPACE + ["true"], capture_output=True, text=True)
+    tried = subprocess.run(_namespace_command() + ["true"], capture_output=True, text=True)
     if tried.returncode != 0:
         print(f"{name} runs without namespaces of its own: {tried.stderr.strip()}", flush=True)
         return
     os.environ[NAMESPACED] = "1"
     sys.stdout.flush()
-    os.execvp(NAMESPACE[0], NAMESPACE + [sys.executable] + sys.argv)
+    os.execvp(NAMESPACE[0], _namespace_command() + [sys.executable] + sys.argv)
 
 
 def _start_compositor(name, work, user):
