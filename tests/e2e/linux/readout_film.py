@@ -146,12 +146,12 @@ def run_of(starts, moment):
     return possible
 
 
-def could_show(text, appeared, seen, starts):
-    """Whether some tick between LAG_MS before the frame appeared and when it was seen would
+def could_show(text, appeared, seen, starts, lag=LAG_MS):
+    """Whether some tick between `lag` before the frame appeared and when it was seen would
     have drawn this text, in a run of timing that may be in effect then."""
     if text is None:
         return False
-    earliest = appeared - LAG_MS
+    earliest = appeared - lag
     digits = {digit_at(t) for t in range(int(earliest), int(seen) + 1, 5)} | {digit_at(seen)}
     if text[-1] not in digits:
         return False
@@ -178,7 +178,10 @@ def faults(frames, starts, pauses=(), request=None, target=None, ticked=False):
     shown = [f for f in shown if f not in brief]
     previous = None
     for appeared, seen, text in shown:
-        if not could_show(text, appeared, seen, starts):
+        # The first frame is the window's first paint, when the window manager has mapped it:
+        # the drawing of the latest tick before then, up to a tick old, as with the plain tick.
+        lag = LAG_MS + (TICK_MS if previous is None else 0)
+        if not could_show(text, appeared, seen, starts, lag):
             out.append(f"{text} at {appeared - starts[0][0]:.0f}-{seen - starts[0][0]:.0f} ms")
         if previous is not None and text is not None and previous[2] is not None:
             step = (int(text[-1]) - int(previous[2][-1])) % 10
