@@ -27,11 +27,9 @@ std::optional<std::size_t> PresentBook::take_slot(std::uint32_t tick) {
     slot = presents_.size();
     presents_.push_back(0);
     ticks_.push_back(tick);
-    tenths_.push_back(0);
   }
   ++presents_[*slot];
   ticks_[*slot] = tick;
-  tenths_[*slot] = tenth_of(tick);
   return slot;
 }
 
@@ -47,7 +45,7 @@ std::optional<std::size_t> PresentBook::likest_free(std::uint32_t tick) const {
     if (presents_[i] != 0) continue;
     if (!any) any = i;
     const std::uint32_t since = tick - ticks_[i];
-    if (tenths_[i] == tenth && (!like || since < nearest)) {
+    if (tenth_of(ticks_[i]) == tenth && (!like || since < nearest)) {
       like = i;
       nearest = since;
     }

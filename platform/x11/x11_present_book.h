@@ -65,7 +65,6 @@ class PresentBook {
   std::size_t most_slots_;
   std::vector<int> presents_;         // by slot: presents that hold it and are not yet reported
   std::vector<std::uint32_t> ticks_;  // by slot: the tick it was last taken for
-  std::vector<std::uint8_t> tenths_;  // and that tick's tenth of a second
   std::vector<Queued> queued_;        // in the order made
 };
 

@@ -10,20 +10,20 @@
 #include <string>
 
 #include "platform/owned.h"
+#include "platform/x11/x11_glyph_cells.h"
 
 namespace platform::x11 {
 
 namespace {
 
 void free_colormap(Colormap colormap) { XFreeColormap(fl_display, colormap); }
-void free_context(GC gc) { XFreeGC(fl_display, gc); }
 
 // Kept for the whole run, as the toolkit keeps its own.
 struct Alpha {
   XVisualInfo visual{};
   unsigned long planes = 0;  // the alpha bits of a pixel; 0 on the default visual
   Owned<Colormap, free_colormap> colormap;
-  Owned<GC, free_context> writer;
+  Owned<GC, free_gc> writer;
 };
 
 Alpha& alpha() {
