@@ -199,6 +199,8 @@ void Timer::set_interval(int ms) const {
   if (window_->native) window_->native->timer_changed(index_);
 }
 
+int Timer::interval() const { return window_->controls[index_].interval_ms; }
+
 void end() {
   g_ended = true;
   end_native();

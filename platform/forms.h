@@ -100,6 +100,7 @@ class Timer : public ControlHandle {
   void set_enabled(bool enabled) const;
   // A running timer counts its new interval from now on.
   void set_interval(int ms) const;
+  int interval() const;
 
  private:
   friend class Window;

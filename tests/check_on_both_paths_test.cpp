@@ -29,16 +29,20 @@ struct Act {
 };
 
 // Stalls from any phase, at least this long: shorter than a tick, across a tick or two,
-// running the frames ahead out, across a target. Both paths show the 100 ms tick, but after a
-// stall each on the grid of its own timer's first late firing: so a stall ends on a tick of
+// running the frames ahead out, across a target. Both paths show the 100 ms tick on the same
+// grid, but a late firing of the timer drawing every tick draws at its own moment, which the
+// frames drawn ahead know nothing of unless they wake late too: so a stall ends on a tick of
 // the grid, and one that a check falls due in runs the frames ahead out (kFramesRunOut), where
-// both paths start their grid again and draw before the check.
+// both paths draw at once, and before the check.
 constexpr std::int64_t kStalls[] = {40, 130, 790, 1250, 2600};
 constexpr std::int64_t kFramesRunOut = 1100;
 // Batches of up to 4 ticks, and of as many as the program draws ahead at most.
 constexpr int kShortBatch = 4;
 constexpr int kLongBatch = 50;
 constexpr std::int64_t kRunMs = 14'000;
+// Started on the display's grid, where the checks' moments are ticks of it, and off it, where
+// none is.
+constexpr std::uint32_t kStartTicks[] = {0, 1'000'037};
 
 // with_clock_set: the clock is set forward or back now and then, too.
 std::vector<Act> script(unsigned seed, bool with_clock_set = false) {
@@ -95,6 +99,9 @@ std::string shown_hms(const platform::Window& w) {
 
 class CheckOnBothPathsTest : public ProgramTest {
  protected:
+  void ComparesAndRequestsAsWhenDrawnEveryTick();
+  void PlannedCheckRequestsAsTheTimerDoes();
+
   void act(const Act& a) {
     switch (a.kind) {
       case Act::Restart:
@@ -124,6 +131,9 @@ class CheckOnBothPathsTest : public ProgramTest {
     }
   }
   std::int64_t next_check_ = 0;  // when the 800 ms timer falls due next
+  // The counter at the start: the checks' 800 ms count from it, the display ticks fall on its
+  // multiples of 100.
+  std::uint32_t start_tick_ = 0;
 
   std::int64_t stall_length(std::int64_t at_least) const {
     const std::int64_t now = platform::GetTickCount();
@@ -154,12 +164,13 @@ class CheckOnBothPathsTest : public ProgramTest {
 
   Seen run(const std::vector<Act>& acts, const Path& path) {
     SetUp();
+    headless::set_tick_count(start_tick_);
     headless::set_time_of_day((23 * 3600 + 59 * 60 + 50) * 1000 + 270);  // midnight comes too
     headless::set_frames_ahead(path.frames_ahead);
     headless::set_token_openable(false);  // the program goes on after a request, frozen
     start();
     model().plan_checks = path.plan_checks;
-    next_check_ = 800;
+    next_check_ = std::int64_t{start_tick_} + 800;
     stalled_ = false;
     stall_ended_ = -1;
     headless::type_text(main_window(), "Text1", "12:00:00");
@@ -224,6 +235,14 @@ class CheckOnBothPathsTest : public ProgramTest {
 };
 
 TEST_F(CheckOnBothPathsTest, TheCheckComparesAndRequestsAsWhenDrawnEveryTick) {
+  for (const std::uint32_t start : kStartTicks) {
+    start_tick_ = start;
+    SCOPED_TRACE(start);
+    ComparesAndRequestsAsWhenDrawnEveryTick();
+  }
+}
+
+void CheckOnBothPathsTest::ComparesAndRequestsAsWhenDrawnEveryTick() {
   int requests = 0;
   int in_clock_mode = 0;
   int after_a_stall = 0;
@@ -265,6 +284,14 @@ namespace {
 // the same requests at the same moments, comparing the same text, over restarts, stalls, typed
 // targets, the mode toggled and the clock set; and the planned check wakes only to request.
 TEST_F(CheckOnBothPathsTest, ThePlannedCheckRequestsAsTheTimerDoes) {
+  for (const std::uint32_t start : kStartTicks) {
+    start_tick_ = start;
+    SCOPED_TRACE(start);
+    PlannedCheckRequestsAsTheTimerDoes();
+  }
+}
+
+void CheckOnBothPathsTest::PlannedCheckRequestsAsTheTimerDoes() {
   for (const int batch : {kShortBatch, kLongBatch}) {
     const int ahead = std::min(batch, timing::kMostFramesAhead);
     frames_run_out_ = (ahead + 1) * 100;

@@ -8,6 +8,12 @@ namespace tavrelon::timing {
 
 using platform::ticks_after;
 
+namespace {
+
+bool later(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) > 0; }
+
+}  // namespace
+
 bool Stalled(const FramesAhead& ahead, std::uint32_t now) {
   return ahead.drawing && ticks_after(now, ahead.wake_tick) >= kDisplayTickMs;
 }
@@ -18,32 +24,41 @@ Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead) {
   Batch batch;
   batch.fresh = !ahead.drawing || Stalled(ahead, now);
   if (batch.fresh) {
-    batch.ticks = {now, lead + 1};
+    // The frame of now, on the grid or off it, then the grid's ticks through reach.
+    batch.ticks = {now, GridTicksBetween(now, reach) + 1};
   } else {
-    // The same grid: from the tick after the last one queued.
-    batch.ticks = {ahead.last_tick + kDisplayTickMs, std::max(ticks_after(reach, ahead.last_tick) / kDisplayTickMs, 0)};
+    // From the tick after the last one queued.
+    const int count = GridTicksBetween(ahead.last_tick, reach);
+    batch.ticks = {GridTickAfter(ahead.last_tick), count};
   }
   const std::uint32_t last = batch.ticks.count > 0 ? TickOf(batch.ticks, batch.ticks.count - 1) : ahead.last_tick;
-  // Awake again while the last frame is still to come, so that a late wake-up leaves no gap.
-  batch.interval_ms = std::max(ticks_after(last - kDisplayTickMs, now), kDisplayTickMs);
+  // Awake again at the tick before the last frame, so that a late wake-up leaves no gap.
+  const std::uint32_t before_last = GridTickNotAfter(last - 1);
+  batch.interval_ms = std::max(ticks_after(before_last, now), kDisplayTickMs);
+  // Until a frame of its own is taken, what the check compared stays the frame before the
+  // first: an earlier batch's, or none drawn ahead.
   batch.after = {true, last, now + static_cast<std::uint32_t>(batch.interval_ms),
-                 batch.fresh ? now : ahead.untaken_tick};
+                 batch.fresh ? now : ahead.untaken_tick, ahead.drawing ? ahead.taken_tick : now - 1};
   return batch;
 }
 
 std::optional<std::uint32_t> UntakenShownAt(const FramesAhead& ahead, std::uint32_t through) {
-  if (!ahead.drawing || ticks_after(ahead.untaken_tick, ahead.last_tick) > 0) return std::nullopt;
-  const std::int32_t since = ticks_after(through, ahead.untaken_tick);
-  if (since < 0) return std::nullopt;
-  if (ticks_after(through, ahead.last_tick) >= 0) return ahead.last_tick;
-  return ahead.untaken_tick + static_cast<std::uint32_t>(since / kDisplayTickMs * kDisplayTickMs);
+  if (!ahead.drawing || later(ahead.untaken_tick, ahead.last_tick)) return std::nullopt;
+  if (later(ahead.untaken_tick, through)) return std::nullopt;
+  if (!later(ahead.last_tick, through)) return ahead.last_tick;
+  const std::uint32_t grid = GridTickNotAfter(through);
+  return later(grid, ahead.untaken_tick) ? grid : ahead.untaken_tick;
+}
+
+std::optional<std::uint32_t> UntakenBefore(const FramesAhead& ahead, std::uint32_t tick) {
+  if (!later(tick, ahead.untaken_tick)) return std::nullopt;
+  const std::uint32_t grid = GridTickNotAfter(tick - 1);
+  return later(grid, ahead.untaken_tick) ? grid : ahead.untaken_tick;
 }
 
 TickRun PendingTicks(const FramesAhead& ahead, std::uint32_t now) {
-  const std::int32_t ahead_by = ticks_after(ahead.last_tick, now);
-  if (!ahead.drawing || ahead_by <= 0) return {};
-  const int count = (ahead_by + kDisplayTickMs - 1) / kDisplayTickMs;
-  return {ahead.last_tick - static_cast<std::uint32_t>((count - 1) * kDisplayTickMs), count};
+  if (!ahead.drawing) return {};
+  return {GridTickAfter(now), GridTicksBetween(now, ahead.last_tick)};
 }
 
 }  // namespace tavrelon::timing

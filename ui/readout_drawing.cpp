@@ -63,6 +63,9 @@ void DrawReadoutsNow(Fshutdown& f, timing::TimingState& state, std::uint32_t now
   DrawTip(f.elapsed_readout, f.clock_readout, text.readout, platform::time_of_day_text());
   state.DrawnAt = now;
   state.Drawn = true;
+  // Set only where it changes: a timer kept on the grid by its own repeat costs nothing more.
+  const std::int32_t interval = timing::DisplayTimerInterval(now);
+  if (f.display_timer.interval() != interval) f.display_timer.set_interval(interval);
 }
 
 void DrawReadoutsAhead(Fshutdown& f, timing::TimingState& state, std::uint32_t now, int frames_ahead) {
@@ -80,7 +83,6 @@ void StopDrawingAhead(Fshutdown& f, timing::TimingState& state, std::uint32_t no
   TakeShownElapsed(state, now);
   f.window.drop_frames_after(now);
   state.Ahead = {};
-  f.display_timer.set_interval(timing::kDisplayTickMs);
 }
 
 void RedrawPendingFrames(Fshutdown& f, timing::TimingState& state, std::uint32_t now) {
@@ -92,16 +94,16 @@ void TakeShownElapsed(timing::TimingState& state, std::uint32_t through) {
   const std::optional<std::uint32_t> shown = timing::UntakenShownAt(ahead, through);
   if (!shown) return;
   // A frame whose text failed shows the one before it, as a tick drawn at once keeps it.
-  for (std::uint32_t tick = *shown; platform::ticks_after(tick, ahead.untaken_tick) >= 0;
-       tick -= timing::kDisplayTickMs) {
-    timing::ElapsedText text = timing::FormatElapsed(timing::ElapsedAt(state, tick), static_cast<std::int32_t>(tick));
+  for (std::optional<std::uint32_t> tick = shown; tick; tick = timing::UntakenBefore(ahead, *tick)) {
+    timing::ElapsedText text = timing::FormatElapsed(timing::ElapsedAt(state, *tick), static_cast<std::int32_t>(*tick));
     if (text.hms) {
       state.ElapsedHms = std::move(*text.hms);
       state.ElapsedSeconds = text.seconds;
       break;
     }
   }
-  ahead.untaken_tick = *shown + timing::kDisplayTickMs;
+  ahead.taken_tick = *shown;
+  ahead.untaken_tick = timing::GridTickAfter(*shown);
 }
 
 void FreezeReadouts(Fshutdown& f, timing::TimingState& state, std::uint32_t through) {
@@ -110,7 +112,7 @@ void FreezeReadouts(Fshutdown& f, timing::TimingState& state, std::uint32_t thro
   TakeShownElapsed(state, through);
   // The frame whose elapsed time the check compared stays: the latest taken, which the display
   // tick that drew it at this very moment may have taken after `through`.
-  const std::uint32_t compared = ahead.untaken_tick - timing::kDisplayTickMs;
+  const std::uint32_t compared = ahead.taken_tick;
   f.window.freeze_frames_after(compared);
   // Nothing is queued after it any more, so a new start of timing has nothing to draw again.
   ahead.last_tick = compared;

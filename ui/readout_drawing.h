@@ -10,11 +10,12 @@
 
 namespace tavrelon::ui {
 
-// The display tick's drawing at the tick reading now, as it has always been.
+// The display tick's drawing at the tick reading now, as it has always been; the display
+// timer set to fire next at the grid's next tick.
 void DrawReadoutsNow(Fshutdown& f, timing::TimingState& state, std::uint32_t now);
 // The frames of the coming ticks, and the display timer set to wake for the next batch.
 void DrawReadoutsAhead(Fshutdown& f, timing::TimingState& state, std::uint32_t now, int frames_ahead);
-// Back to drawing at once, every 100 ms, from now on.
+// Back to drawing at once from now on: no frame queued after now shows.
 void StopDrawingAhead(Fshutdown& f, timing::TimingState& state, std::uint32_t now);
 // A new start of timing: the frames still to come are drawn again for the same ticks.
 void RedrawPendingFrames(Fshutdown& f, timing::TimingState& state, std::uint32_t now);
