@@ -89,9 +89,12 @@ class LinuxDriver(driver_base.Driver):
         command = run or [program or os.path.join(directory, self.program)]
         # Each program's output on its own: the messages it writes are checked.
         log_path = os.path.join(self.work, f"program-{len(self.logs)}.log")
+        # In a session of its own: the scenarios stop the program (SIGSTOP), and the kernel
+        # hangs up a stopped process whose process group a job ending elsewhere leaves
+        # orphaned, as when runs of the tests share one shell's group.
         with open(log_path, "a") as log:
             process = harness.spawn(list(wrap) + self.user + command, env=full, cwd=cwd or directory,
-                                    stdout=log, stderr=subprocess.STDOUT)
+                                    stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         self.logs[process.pid] = log_path
         self.launched.append(process)
         return process

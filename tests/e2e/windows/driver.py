@@ -58,8 +58,10 @@ class WineDriver(driver_base.Driver):
         subprocess.run(self.user + ["wineserver", flag], env=self.env, capture_output=True)
 
     def wine(self, args, cwd=None, env=None, **kw):
+        # In a session of its own, as the Linux program is (linux/driver.py): a stopped one is
+        # never hung up by the kernel for a process group that a job elsewhere leaves orphaned.
         return harness.spawn(self.user + ["wine"] + args, cwd=cwd or self.work, env=dict(self.env, **(env or {})),
-                             **kw)
+                             start_new_session=True, **kw)
 
     def probe(self, *args, locale="en_US.UTF-8"):
         result = subprocess.run(self.user + ["wine", self.probe_exe, *map(str, args)], cwd=self.work,
