@@ -116,11 +116,15 @@ class WineDriver(driver_base.Driver):
         return process
 
     def window_of(self, process):
-        # Wine's tool tips are windows of the same class; the form is the large one.
+        # Wine's tool tips are windows of the same class, one line high, and a long tip is wider
+        # than the form: the form is the largest of them.
+        sizes = {}
         for w in xs.windows_of_class(r"^tavrelon\.exe$", visible_only=True):
-            if xs.property_cardinals(w, "_NET_WM_PID") == [process.pid] and xs.geometry(w)["width"] > 100:
-                return w
-        return None
+            if xs.property_cardinals(w, "_NET_WM_PID") == [process.pid]:
+                g = xs.geometry(w)
+                sizes[w] = (g["width"] * g["height"], g["height"])
+        form = max(sizes, key=lambda w: sizes[w][0], default=None)
+        return form if form is not None and sizes[form][1] > 50 else None
 
     def stop_all(self):
         self.wineserver("-k")
