@@ -521,11 +521,14 @@ def above_asked_again(d, r):
     with xs.RootMessages("_NET_WM_STATE") as asked:
         above = xs.atom("_NET_WM_STATE_ABOVE")
         app = sc.start(d)
-        r.check("asked for after the map, as an application", len(asks_for_above(asked.collect(), app.window)) == 1,
-                f"{asked.collect()}")
+        # Once; and once more where the desktop showed the state for a moment and dropped it,
+        # as sway does at times.
+        most = 2 if d.decides("above")[0] else 1
+        asks = len(asks_for_above(asked.collect(), app.window))
+        r.check("asked for after the map, as an application", 1 <= asks <= most, f"{asked.collect()}")
         with sc.as_the_desktop_decides(d, r, "above"):
             xs.clear_state(app.window)
-            again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == 2, timeout=3)
+            again = harness.wait_for(lambda: len(asks_for_above(asked.collect(), app.window)) == asks + 1, timeout=3)
             r.check("asked for again when found cleared", again, f"{asked.collect()}")
     x, y = app.origin()
     with xs.window_over(x - 20, y - 20, sc.CLIENT[0] + 40, sc.CLIENT[1] + 40), \
