@@ -88,15 +88,14 @@ class FrameTimeline {
   const_iterator end() const { return frames_.end(); }
 
  private:
-  static bool later(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) > 0; }
   iterator first_not_before(std::uint32_t tick) {
-    return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return !later(tick, f.tick); });
+    return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return !tick_later(tick, f.tick); });
   }
   iterator first_after(std::uint32_t tick) {
-    return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return later(f.tick, tick); });
+    return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return tick_later(f.tick, tick); });
   }
   const_iterator first_after(std::uint32_t tick) const {
-    return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return later(f.tick, tick); });
+    return std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return tick_later(f.tick, tick); });
   }
 
   std::vector<Frame> frames_;

@@ -15,6 +15,7 @@ using Handle = std::uintptr_t;  // kernel object (a process or a token)
 inline std::int32_t ticks_after(std::uint32_t tick, std::uint32_t reference) {
   return static_cast<std::int32_t>(tick - reference);
 }
+inline bool tick_later(std::uint32_t tick, std::uint32_t reference) { return ticks_after(tick, reference) > 0; }
 
 struct Rect {
   std::int32_t left = 0;

@@ -1,5 +1,7 @@
 #include "timing/display_grid.h"
 
+#include "platform/types.h"
+
 namespace tavrelon::timing {
 
 namespace {
@@ -19,13 +21,13 @@ std::uint32_t GridTickAfter(std::uint32_t tick, int n) {
 std::uint32_t GridTickNotAfter(std::uint32_t tick) { return tick - tick % kStep; }
 
 int GridTicksBetween(std::uint32_t from, std::uint32_t through) {
-  if (static_cast<std::int32_t>(through - from) <= 0) return 0;
+  if (!platform::tick_later(through, from)) return 0;
   return static_cast<int>((grid_index(through) + kGridTicks - grid_index(from)) % kGridTicks);
 }
 
 std::int32_t DisplayTimerInterval(std::uint32_t now) {
   const std::uint32_t last = GridTickNotAfter(now);
-  const bool on_grid = static_cast<std::int32_t>(now - last) <= kOnGridMs;
+  const bool on_grid = platform::ticks_after(now, last) <= kOnGridMs;
   return static_cast<std::int32_t>(GridTickAfter(now) - (on_grid ? last : now));
 }
 

@@ -6,13 +6,8 @@
 
 namespace tavrelon::timing {
 
+using platform::tick_later;
 using platform::ticks_after;
-
-namespace {
-
-bool later(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) > 0; }
-
-}  // namespace
 
 bool Stalled(const FramesAhead& ahead, std::uint32_t now) {
   return ahead.drawing && ticks_after(now, ahead.wake_tick) >= kDisplayTickMs;
@@ -43,17 +38,17 @@ Batch NextBatch(const FramesAhead& ahead, std::uint32_t now, int frames_ahead) {
 }
 
 std::optional<std::uint32_t> UntakenShownAt(const FramesAhead& ahead, std::uint32_t through) {
-  if (!ahead.drawing || later(ahead.untaken_tick, ahead.last_tick)) return std::nullopt;
-  if (later(ahead.untaken_tick, through)) return std::nullopt;
-  if (!later(ahead.last_tick, through)) return ahead.last_tick;
+  if (!ahead.drawing || tick_later(ahead.untaken_tick, ahead.last_tick)) return std::nullopt;
+  if (tick_later(ahead.untaken_tick, through)) return std::nullopt;
+  if (!tick_later(ahead.last_tick, through)) return ahead.last_tick;
   const std::uint32_t grid = GridTickNotAfter(through);
-  return later(grid, ahead.untaken_tick) ? grid : ahead.untaken_tick;
+  return tick_later(grid, ahead.untaken_tick) ? grid : ahead.untaken_tick;
 }
 
 std::optional<std::uint32_t> UntakenBefore(const FramesAhead& ahead, std::uint32_t tick) {
-  if (!later(tick, ahead.untaken_tick)) return std::nullopt;
+  if (!tick_later(tick, ahead.untaken_tick)) return std::nullopt;
   const std::uint32_t grid = GridTickNotAfter(tick - 1);
-  return later(grid, ahead.untaken_tick) ? grid : ahead.untaken_tick;
+  return tick_later(grid, ahead.untaken_tick) ? grid : ahead.untaken_tick;
 }
 
 TickRun PendingTicks(const FramesAhead& ahead, std::uint32_t now) {

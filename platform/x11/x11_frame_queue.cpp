@@ -7,12 +7,6 @@
 
 namespace platform::x11 {
 
-namespace {
-
-bool later(std::uint32_t a, std::uint32_t b) { return ticks_after(a, b) > 0; }
-
-}  // namespace
-
 FrameQueue::FrameQueue(FrameCanvas& canvas) : canvas_(canvas), area_(canvas.area()), book_(kMostSlots) {
   if (canvas_.boxes() == 0) off_ = true;
 }
@@ -72,7 +66,7 @@ void FrameQueue::drawn_at_once() {
 
 void FrameQueue::show_due() {
   const Frames::Frame* const due = frames_.shown_at(canvas_.tick_now());
-  if (due == nullptr || (shown_in_boxes_ && !later(due->tick, *shown_in_boxes_))) return;
+  if (due == nullptr || (shown_in_boxes_ && !tick_later(due->tick, *shown_in_boxes_))) return;
   for (std::size_t i = 0; i < canvas_.boxes(); ++i) canvas_.show(i, due->shows.boxes[i]);
   shown_in_boxes_ = due->tick;
 }
