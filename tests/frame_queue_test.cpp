@@ -38,8 +38,9 @@ std::string text_of(const Picture& p) { return p.strokes.empty() ? std::string()
 
 // The screen, the server and the window of the frame queue in one: time in microseconds from
 // the start, a refresh every 16 ms. A present copies, at the first refresh at or after its
-// own, what its pixmap holds then. The presents for one refresh are copied in the order they
-// were made, as the server keeps a window's presents, and, as on Xvfb, each copy can be seen.
+// own, what its pixmap holds then into the box at its place. The presents for one refresh
+// are copied in the order they were made, as the server keeps a window's presents, and, as
+// on Xvfb, each copy can be seen.
 struct World {
   std::int64_t now = 0;
   bool clock_withheld = false;
@@ -48,6 +49,7 @@ struct World {
 
   struct Queued {
     std::uint32_t serial;
+    std::size_t box;
     unsigned long pixmap;
     std::uint64_t msc;
     bool report;
@@ -57,21 +59,21 @@ struct World {
   std::uint32_t next_serial = 1;
   PresentReports unreported;
   int reports_asked = 0;
-  std::map<unsigned long, std::vector<std::optional<Picture>>> pixmaps;
+  std::map<unsigned long, std::optional<Picture>> pixmaps;
   unsigned long next_pixmap = 100;
   std::vector<std::string> screen = std::vector<std::string>(2);
   struct Seen {
     std::int64_t at;
-    std::string elapsed;
+    std::vector<std::string> boxes;
   };
-  std::vector<Seen> seen;  // box 0 at each refresh, after each copy
+  std::vector<Seen> seen;  // at each refresh, after each copy and each drawing on the window
 
   std::uint32_t tick() const { return kStart + static_cast<std::uint32_t>(now / kMs); }
   std::uint64_t msc() const { return static_cast<std::uint64_t>(now / kRefreshUs); }
 
   void copy(const Queued& p) {
-    const std::vector<std::optional<Picture>>& holds = pixmaps.at(p.pixmap);
-    for (std::size_t box = 0; box < screen.size(); ++box) screen[box] = holds[box] ? text_of(*holds[box]) : "";
+    const std::optional<Picture>& holds = pixmaps.at(p.pixmap);
+    screen[p.box] = holds ? text_of(*holds) : "";
   }
 
   void refresh() {
@@ -87,7 +89,11 @@ struct World {
     }
     if (due.empty()) look();
   }
-  void look() { seen.push_back({now, screen[0]}); }
+  void look() { seen.push_back({now, screen}); }
+  int presents_of(std::size_t box) const {
+    return static_cast<int>(
+        std::count_if(presents.begin(), presents.end(), [&](const Queued& p) { return p.box == box; }));
+  }
 
   // Time goes on to `until` (ms from the start), the server refreshing the screen on the way.
   void run_until_ms(std::int64_t until) {
@@ -116,9 +122,9 @@ class StandInServer final : public PresentPort {
   }
   Presented present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) override {
     EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
+    EXPECT_EQ(y % kRows, 0);
     const std::uint32_t serial = world_.next_serial++;
-    world_.presents.push_back({serial, pixmap, msc, report});
+    world_.presents.push_back({serial, static_cast<std::size_t>(y / kRows), pixmap, msc, report});
     world_.reports_asked += report ? 1 : 0;
     return {serial, report};
   }
@@ -142,23 +148,30 @@ class StandInPixmap final : public FramePixmap {
   unsigned long id_;
 };
 
-// Two boxes one above the other: the elapsed read-out and the clock.
+// Two boxes one above the other: the elapsed read-out and the clock. What the program draws
+// on a box outside frames shows on the window at once.
 class StandInWindow final : public FrameCanvas {
  public:
   explicit StandInWindow(World& world) : world_(world) {}
 
   std::size_t boxes() const override { return 2; }
-  Rect area() const override { return {0, 0, kColumns, 2 * kRows}; }
+  Rect place(std::size_t box) const override {
+    const int top = static_cast<int>(box) * kRows;
+    return {0, top, kColumns, top + kRows};
+  }
   const Picture& picture(std::size_t box) const override { return own_[box]; }
+  std::uint64_t window_draws(std::size_t box) const override { return window_draws_[box]; }
   void draw_into(std::size_t box, Picture* frame) override { drawing_[box] = frame != nullptr ? frame : &own_[box]; }
-  std::unique_ptr<FramePixmap> new_pixmap() override {
+  std::unique_ptr<FramePixmap> new_pixmap(std::size_t box) override {
     const unsigned long id = world_.next_pixmap++;
-    world_.pixmaps[id].resize(2);
+    world_.pixmaps[id].reset();
+    pixmap_boxes_[id] = box;
     return std::make_unique<StandInPixmap>(world_, id);
   }
   void render(std::size_t box, const std::optional<Picture>& had, const Picture& want,
               const FramePixmap& pixmap) override {
-    std::optional<Picture>& holds = world_.pixmaps.at(pixmap.id())[box];
+    EXPECT_EQ(pixmap_boxes_.at(pixmap.id()), box) << "a pixmap of the box's size";
+    std::optional<Picture>& holds = world_.pixmaps.at(pixmap.id());
     // What is drawn over only where it differs must be what the pixmap holds.
     if (had) {
       EXPECT_EQ(had, holds) << "pixmap " << pixmap.id() << " box " << box;
@@ -171,7 +184,17 @@ class StandInWindow final : public FrameCanvas {
   void link_wanted() override { link_wanted_ = true; }
 
   // The program's clearing and drawing on a box, wherever they go now.
-  void draw(std::size_t box, const std::string& text) { *drawing_[box] = picture_of(text); }
+  void draw(std::size_t box, const std::string& text) {
+    *drawing_[box] = picture_of(text);
+    if (drawing_[box] != &own_[box]) return;
+    world_.screen[box] = text;
+    ++window_draws_[box];
+    world_.look();
+  }
+  int pixmaps_of(std::size_t box) const {
+    return static_cast<int>(std::count_if(world_.pixmaps.begin(), world_.pixmaps.end(),
+                                          [&](const auto& p) { return pixmap_boxes_.at(p.first) == box; }));
+  }
   bool drawing_own() const { return drawing_[0] == &own_[0] && drawing_[1] == &own_[1]; }
   std::string shown_in_box(std::size_t box) const { return text_of(shown_[box]); }
   bool link_wanted_ = false;
@@ -181,6 +204,8 @@ class StandInWindow final : public FrameCanvas {
   Picture own_[2];
   Picture* drawing_[2] = {&own_[0], &own_[1]};
   Picture shown_[2];
+  std::uint64_t window_draws_[2] = {0, 0};
+  std::map<unsigned long, std::size_t> pixmap_boxes_;
 };
 
 std::string elapsed_text(std::int64_t ms) {
@@ -198,8 +223,10 @@ struct Program {
   World world;
   StandInWindow window{world};
   FrameQueue queue{window};
-  FrameTimeline<std::string> tick_draws;  // what the plain tick shows from each tick on
+  // What the plain tick shows in each box from each tick on.
+  FrameTimeline<std::vector<std::string>> tick_draws;
   std::int64_t run_from_ms = 0;
+  std::optional<std::string> clock;  // the clock's text, where not the one of each second
 
   Program() {
     queue.set_mapped(true);
@@ -209,13 +236,14 @@ struct Program {
 
   static std::uint32_t tick_at(std::int64_t ms) { return kStart + static_cast<std::uint32_t>(ms); }
 
-  void draw(std::int64_t ms) {
-    const std::string elapsed = elapsed_text(ms - run_from_ms);
-    queue.begin(tick_at(ms));
-    window.draw(0, elapsed);
-    window.draw(1, "12:00:0" + std::to_string(ms / 1000 % 10));
-    queue.end();
-    tick_draws.put(tick_at(ms), elapsed);
+  // The tick's drawing: into a frame, or at once on the boxes.
+  void draw(std::int64_t ms, bool frame = true) {
+    const std::vector<std::string> texts = {elapsed_text(ms - run_from_ms),
+                                            clock.value_or("12:00:0" + std::to_string(ms / 1000 % 10))};
+    if (frame) queue.begin(tick_at(ms));
+    for (std::size_t box = 0; box < texts.size(); ++box) window.draw(box, texts[box]);
+    if (frame) queue.end();
+    tick_draws.put(tick_at(ms), texts);
   }
   // Frames for the ticks from `first` through `last` (ms), a tick every 100 ms, then sent.
   void draw_ticks(std::int64_t first, std::int64_t last) {
@@ -229,24 +257,27 @@ struct Program {
 
   // What the plain tick shows at a refresh: a frame goes to the first refresh 2 ms after its
   // tick or later.
-  std::string tick_shows(std::int64_t us) const {
+  std::vector<std::string> tick_shows(std::int64_t us) const {
     const auto* frame = tick_draws.shown_at(tick_at((us - FrameQueue::kNoSoonerUs) / kMs));
-    return frame != nullptr ? frame->shows : std::string();
+    return frame != nullptr ? frame->shows : std::vector<std::string>(2);
   }
-  // From `from_ms` through `through_ms`, every picture that a copy puts on the screen, and
-  // the screen at the end of every refresh, is what the plain tick shows then. A copy that
-  // changes nothing shows no frame.
+  // From `from_ms` through `through_ms`, every picture that a copy puts in a box, and each
+  // box at the end of every refresh, is what the plain tick shows there then. A copy that
+  // changes nothing shows no frame. The boxes of one refresh are copied one after the other,
+  // as the plain tick draws them.
   void expect_screen_as_ticked(std::int64_t from_ms, std::int64_t through_ms) const {
     int checked = 0;
     const std::vector<World::Seen>& seen = world.seen;
     for (std::size_t i = 0; i < seen.size(); ++i) {
       const World::Seen& s = seen[i];
       if (s.at < from_ms * kMs || s.at > through_ms * kMs) continue;
-      const bool changed = i == 0 || s.elapsed != seen[i - 1].elapsed;
       const bool refresh_done = i + 1 == seen.size() || seen[i + 1].at != s.at;
-      if (!changed && !refresh_done) continue;
-      ++checked;
-      EXPECT_EQ(s.elapsed, tick_shows(s.at)) << "at " << s.at / kMs << " ms";
+      for (std::size_t box = 0; box < s.boxes.size(); ++box) {
+        const bool changed = s.boxes[box] != (i == 0 ? std::string() : seen[i - 1].boxes[box]);
+        if (!changed && !refresh_done) continue;
+        ++checked;
+        EXPECT_EQ(s.boxes[box], tick_shows(s.at)[box]) << "box " << box << " at " << s.at / kMs << " ms";
+      }
     }
     EXPECT_GT(checked, 0);
   }
@@ -265,8 +296,13 @@ TEST(FrameQueue, ShowsEachFrameAtTheRefreshAfterItsTick) {
     p.world.run_until_ms(5 * batch);
     p.expect_screen_as_ticked(2, 5 * batch);
     EXPECT_EQ(p.world.reports_asked, 4) << "one report a batch";
+    // The elapsed time changes every frame, the clock once a second.
+    const std::int64_t last = 4 * batch + 100;
+    EXPECT_EQ(p.world.presents_of(0), last / 100 + 1);
+    EXPECT_EQ(p.world.presents_of(1), last / 1000 + 1);
     // A batch's pixmaps but its last frames' come back before the next batch is drawn.
-    EXPECT_LE(p.world.pixmaps.size(), static_cast<std::size_t>(batch / 100) + 4);
+    EXPECT_LE(p.window.pixmaps_of(0), batch / 100 + 4);
+    EXPECT_LE(p.window.pixmaps_of(1), batch / 1000 + 4);
   }
 }
 
@@ -364,8 +400,32 @@ TEST(FrameQueue, AFreezeKeepsTheMatchedFrameOnTheScreen) {
     p.tick_draws.drop_after(Program::tick_at(r.frozen));
     p.world.run_until_ms(3000);
     p.expect_screen_as_ticked(2, 3000);
-    EXPECT_EQ(p.world.seen.back().elapsed, elapsed_text(r.frozen));
+    const std::vector<std::string> frozen = {elapsed_text(r.frozen), "12:00:0" + std::to_string(r.frozen / 1000 % 10)};
+    EXPECT_EQ(p.world.seen.back().boxes, frozen);
   }
+}
+
+// Drawing ahead stopped, the program draws on the boxes as it goes, then draws ahead again:
+// what the boxes' presents left on the window before is not taken to be there still, though
+// the clock, set back a second, shows the same text again.
+TEST(FrameQueue, WhatTheProgramDrewOnTheWindowIsPresentedOver) {
+  Program p;
+  p.clock = "12:00:00";
+  p.draw_ticks(0, 1100);
+  p.world.run_until_ms(1050);
+  p.drop_after(1050);
+  p.queue.send();
+  p.clock = "12:00:01";
+  for (const std::int64_t ms : {1200, 1300}) {
+    p.world.run_until_ms(ms);
+    p.draw(ms, false);
+    p.queue.send();
+  }
+  p.clock = "12:00:00";
+  p.world.run_until_ms(1350);
+  p.draw_ticks(1400, 2400);
+  p.world.run_until_ms(2500);
+  p.expect_screen_as_ticked(1301, 2500);
 }
 
 // Reports that never come turn the frames off for good, so that the program draws every tick

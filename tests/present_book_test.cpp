@@ -22,8 +22,8 @@ struct StandIn {
   static std::uint64_t refresh_of(std::uint32_t tick) { return 1000 + (tick - kWrap) / 16; }
 
   // A frame for the tick, as the frame queue presents it: the book's pixmap and refresh.
-  std::optional<std::size_t> present(std::uint32_t tick, bool reports = false) {
-    const std::optional<std::size_t> slot = book.take_slot(tick);
+  std::optional<std::size_t> present(std::uint32_t tick, bool reports = false, std::size_t box = 0) {
+    const std::optional<std::size_t> slot = book.take_slot(box, tick);
     if (slot) book.queued(next_serial++, *slot, tick, book.msc_for(tick, refresh_of(tick)), reports);
     return slot;
   }
@@ -48,7 +48,7 @@ TEST(PresentBook, AFrameDrawnAgainReplacesThePresentQueuedForItsTick) {
   const std::uint64_t queued_at = server.book.queue().back().msc;
 
   // Drawn again (a restart): the same pixmap and the same refresh, whatever the clock says now.
-  EXPECT_EQ(server.book.take_slot(kWrap + 100), 1u);
+  EXPECT_EQ(server.book.take_slot(0, kWrap + 100), 1u);
   EXPECT_EQ(server.book.msc_for(kWrap + 100, queued_at + 3), queued_at);
   // A later tick never goes before a present of an earlier one.
   EXPECT_EQ(server.book.msc_for(kWrap + 200, queued_at - 1), queued_at);
@@ -59,13 +59,16 @@ TEST(PresentBook, ReportsGiveThePixmapsBackAndAServerThatKeepsThemIsFound) {
   StandIn server;
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(server.present(kWrap + i * 100), i);
   EXPECT_EQ(server.present(kWrap + 400), std::nullopt) << "every pixmap held";
+  // Each box has a pool of its own, neither taken from nor counted with the other's.
+  EXPECT_EQ(server.present(kWrap + 400, false, 1), 4u);
 
   server.book.reported({12345, true, 5000});  // not one of the book's: nothing changes
-  EXPECT_EQ(server.book.queue().size(), 4u);
+  EXPECT_EQ(server.book.queue().size(), 5u);
   server.report_through(StandIn::refresh_of(kWrap + 100));
-  EXPECT_EQ(server.book.queue().size(), 2u);
+  EXPECT_EQ(server.book.queue().size(), 3u);
   EXPECT_EQ(server.present(kWrap + 400), 0u) << "the first given back";
-  EXPECT_EQ(server.book.slots(), 4u);
+  EXPECT_EQ(server.present(kWrap + 500, false, 1), 5u) << "the other box's still held";
+  EXPECT_EQ(server.book.slots(), 6u);
 
   server.book.clear();
   EXPECT_TRUE(server.book.queue().empty());
@@ -79,9 +82,9 @@ TEST(PresentBook, APixmapGivenBackIsTheOneLastTakenForTheLikestTick) {
   StandIn server;
   for (const std::uint32_t tick : {200u, 100u, 1200u, 300u}) server.present(kWrap + 96 + tick);
   server.report_through(StandIn::refresh_of(kWrap + 96 + 1200));
-  EXPECT_EQ(server.book.take_slot(2200), 2u) << "the same tenth, the latest";
-  EXPECT_EQ(server.book.take_slot(1300), 3u) << "the same tenth";
-  EXPECT_EQ(server.book.take_slot(1250), 0u) << "no tenth the same: the first given back";
+  EXPECT_EQ(server.book.take_slot(0, 2200), 2u) << "the same tenth, the latest";
+  EXPECT_EQ(server.book.take_slot(0, 1300), 3u) << "the same tenth";
+  EXPECT_EQ(server.book.take_slot(0, 1250), 0u) << "no tenth the same: the first given back";
   EXPECT_EQ(server.book.slots(), 4u);
 }
 

@@ -7,8 +7,10 @@
 
 namespace platform::x11 {
 
-FrameQueue::FrameQueue(FrameCanvas& canvas) : canvas_(canvas), area_(canvas.area()), book_(kMostSlots) {
+FrameQueue::FrameQueue(FrameCanvas& canvas)
+    : canvas_(canvas), book_(kMostSlots), on_window_(canvas.boxes()), window_draws_(canvas.boxes()) {
   if (canvas_.boxes() == 0) off_ = true;
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) window_draws_[i] = canvas_.window_draws(i);
 }
 
 FrameQueue::~FrameQueue() {
@@ -90,6 +92,8 @@ void FrameQueue::send() {
   if (off_ || !link_ || open_) return;
   if (!book_.queue().empty() || !link_->clock_known()) read_reports();
   if (off_ || reports_lost(link_->now_us())) return;
+  const std::uint32_t now = canvas_.tick_now();
+  note_window_draws(now);
   const bool unsent = std::any_of(frames_.begin(), frames_.end(), [](const Frames::Frame& f) { return !f.shows.sent; });
   if (!unsent && !book_.any_stale()) return;
   if (!link_->clock_known()) {
@@ -103,18 +107,20 @@ void FrameQueue::send() {
   if (!cover_stale(presents)) return;
   // Of the frames whose ticks have come, only the latest can still be seen; the others would
   // flash by at the next refresh.
-  frames_.drop_superseded(canvas_.tick_now());
+  frames_.drop_superseded(now);
   std::uint64_t frame_msc = 0;
   for (Frames::Frame& f : frames_) {
     if (f.shows.sent) continue;
-    const std::optional<std::size_t> slot = take_slot(f.tick);
-    if (!slot) return;
-    compose(pool_[*slot], f.shows.boxes);
     // In tick order, each no sooner than the one before.
     frame_msc = std::max(frame_msc, msc_for(f.tick));
-    presents.push_back({*slot, f.tick, frame_msc});
+    for (std::size_t i = 0; i < canvas_.boxes(); ++i) {
+      const Picture& picture = f.shows.boxes[i];
+      if (!shows(i, f.tick, picture) && !add(presents, i, f.tick, frame_msc, picture)) return;
+    }
     f.shows.sent = true;
   }
+  // What is left on the window before now is not looked at again.
+  for (OnWindow& box : on_window_) box.drop_superseded(now);
   if (presents.empty()) return;
   // One report for them all: of the last made for a refresh two ticks before the latest, so
   // that it is in when the program next wakes, a tick before the last frame, and gives back
@@ -132,16 +138,42 @@ void FrameQueue::send() {
 
 // Each present queued for a frame since dropped is followed, at its refresh, by one of the
 // picture that the screen is to show then, unless a frame drawn again for its tick goes
-// there.
+// there or the box shows that picture then already.
 bool FrameQueue::cover_stale(std::vector<Present>& presents) {
   for (const PresentBook::Queued& q : book_.take_stale()) {
     const Frame* const again = frames_.find(q.tick);
     if (again != nullptr && !again->sent) continue;
-    const std::optional<std::size_t> slot = take_slot(q.tick);
-    if (!slot) return false;
-    compose(pool_[*slot], shown_at(q.tick));
-    presents.push_back({*slot, q.tick, q.msc});
+    const Picture picture = shown_at(q.tick)[q.box];
+    const std::optional<Picture>* const left = on_window_[q.box].find(q.tick);
+    if (left != nullptr && *left == picture) continue;
+    if (!add(presents, q.box, q.tick, q.msc, picture)) return false;
   }
+  return true;
+}
+
+void FrameQueue::note_window_draws(std::uint32_t now) {
+  for (std::size_t i = 0; i < canvas_.boxes(); ++i) {
+    const std::uint64_t draws = canvas_.window_draws(i);
+    if (draws == window_draws_[i]) continue;
+    window_draws_[i] = draws;
+    // Presents queued after now still show at their ticks.
+    on_window_[i].take_through(now);
+    on_window_[i].put(now, std::nullopt);
+  }
+}
+
+bool FrameQueue::shows(std::size_t box, std::uint32_t tick, const Picture& picture) const {
+  const OnWindow::Frame* const left = on_window_[box].shown_at(tick);
+  return left != nullptr && left->shows == picture;
+}
+
+bool FrameQueue::add(std::vector<Present>& presents, std::size_t box, std::uint32_t tick, std::uint64_t msc,
+                     const Picture& picture) {
+  const std::optional<std::size_t> slot = take_slot(box, tick);
+  if (!slot) return false;
+  compose(pool_[*slot], picture);
+  presents.push_back({*slot, tick, msc});
+  on_window_[box].put(tick, picture);
   return true;
 }
 
@@ -158,29 +190,29 @@ void FrameQueue::turn_off(const std::string& why) {
   end();
   frames_.clear();
   book_.clear();
+  for (OnWindow& box : on_window_) box.clear();
 }
 
-std::optional<std::size_t> FrameQueue::take_slot(std::uint32_t tick) {
-  const std::optional<std::size_t> slot = book_.take_slot(tick);
+std::optional<std::size_t> FrameQueue::take_slot(std::size_t box, std::uint32_t tick) {
+  const std::optional<std::size_t> slot = book_.take_slot(box, tick);
   if (!slot) {
     turn_off("the X server kept every frame's pixmap");
     return std::nullopt;
   }
-  if (*slot == pool_.size())
-    pool_.push_back({canvas_.new_pixmap(), std::vector<std::optional<Picture>>(canvas_.boxes())});
+  if (*slot == pool_.size()) pool_.push_back({canvas_.new_pixmap(box), box, std::nullopt});
   return slot;
 }
 
-void FrameQueue::compose(Slot& slot, const std::vector<Picture>& boxes) {
-  for (std::size_t i = 0; i < canvas_.boxes(); ++i) {
-    if (slot.holds[i] && *slot.holds[i] == boxes[i]) continue;
-    canvas_.render(i, slot.holds[i], boxes[i], *slot.pixmap);
-    slot.holds[i] = boxes[i];
-  }
+void FrameQueue::compose(Slot& slot, const Picture& picture) {
+  if (slot.holds && *slot.holds == picture) return;
+  canvas_.render(slot.box, slot.holds, picture, *slot.pixmap);
+  slot.holds = picture;
 }
 
 void FrameQueue::queue(const Present& p, bool report) {
-  const Presented made = link_->present(pool_[p.slot].pixmap->id(), area_.left, area_.top, p.msc, report);
+  const Slot& slot = pool_[p.slot];
+  const Rect place = canvas_.place(slot.box);
+  const Presented made = link_->present(slot.pixmap->id(), place.left, place.top, p.msc, report);
   book_.queued(made.serial, p.slot, p.tick, p.msc, made.reports);
 }
 

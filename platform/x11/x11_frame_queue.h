@@ -1,10 +1,12 @@
 #pragma once
 
-// A window's read-out frames drawn ahead: each tick's frame of every picture box composed
-// into one pixmap spanning the boxes and queued with the Present extension for the first
-// refresh after that tick, so that the program can draw seconds of frames at once and
-// sleep. A frame drawn again, or frames dropped, take back what is queued by a present of
-// the whole boxes for the same refresh, which the server copies after the earlier one.
+// A window's read-out frames drawn ahead: each tick's picture of a picture box composed into
+// a pixmap of the box's size and queued with the Present extension for the first refresh
+// after that tick, so that the program can draw seconds of frames at once and sleep. A box
+// is presented only at the ticks where what the screen is to show there changes: the clock,
+// drawn every tick, changes once a second. A frame drawn again, or frames dropped, take back
+// what is queued by a present of the whole box for the same refresh, which the server copies
+// after the earlier one.
 //
 // The queue owns the frames and their pixmaps; it reaches the boxes and the server only
 // through the canvas and the port, so that its rules run without an X server.
@@ -35,10 +37,10 @@ class FrameQueue {
   static constexpr std::int64_t kReportAheadUs = 200'000;
   // Reports later than this after their refresh, two of them, mean that none are coming.
   static constexpr std::int64_t kReportsLateUs = 2'000'000;
-  // More pixmaps than this in use at once: the server is not giving them back. A batch holds
-  // one a frame; frames dropped while drawing ahead stops (the window unmapped, the clock
-  // learnt anew) leave up to a batch of covers queued under the next batch; and a few of
-  // those shown have their reports on the way.
+  // More pixmaps of a box than this in use at once: the server is not giving them back. A
+  // batch holds one a frame; frames dropped while drawing ahead stops (the window unmapped,
+  // the clock learnt anew) leave up to a batch of covers queued under the next batch; and a
+  // few of those shown have their reports on the way.
   static constexpr std::size_t kMostSlots = 2 * kFramesAhead + 8;
   // A frame goes to the first refresh this long after its tick, so that the server's refresh
   // a moment off the program's reckoning never shows it before the tick.
@@ -75,10 +77,11 @@ class FrameQueue {
     bool sent = false;
   };
   using Frames = FrameTimeline<Frame>;
-  // A pixmap of the pool, with what it holds of each box.
+  // A pixmap of a box's pool, with what it holds.
   struct Slot {
     std::unique_ptr<FramePixmap> pixmap;
-    std::vector<std::optional<Picture>> holds;
+    std::size_t box;
+    std::optional<Picture> holds;
   };
   // A present to make, of a pixmap of the pool.
   struct Present {
@@ -86,16 +89,27 @@ class FrameQueue {
     std::uint32_t tick;
     std::uint64_t msc;
   };
+  // What a box's presents leave on the window from each tick on; nullopt where that is not
+  // known (the box put its own image there since).
+  using OnWindow = FrameTimeline<std::optional<Picture>>;
 
   void learn_clock();
   // Whether the link has stopped reporting, turned off if so.
   bool reports_lost(std::int64_t now);
   bool cover_stale(std::vector<Present>& presents);
-  // The pool's pixmap for a present for `tick` (x11_present_book.h), made where new.
-  std::optional<std::size_t> take_slot(std::uint32_t tick);
+  // The box's images put on the window since the last look: nothing presented before is
+  // known to show.
+  void note_window_draws(std::uint32_t now);
+  // Whether the box's presents leave `picture` on the window at `tick`.
+  bool shows(std::size_t box, std::uint32_t tick, const Picture& picture) const;
+  // A present of the box's picture for `tick`, at refresh `msc`; false where the pool ran out.
+  bool add(std::vector<Present>& presents, std::size_t box, std::uint32_t tick, std::uint64_t msc,
+           const Picture& picture);
+  // The box's pixmap for a present for `tick` (x11_present_book.h), made where new.
+  std::optional<std::size_t> take_slot(std::size_t box, std::uint32_t tick);
   void read_reports();
   void turn_off(const std::string& why);
-  void compose(Slot& slot, const std::vector<Picture>& boxes);
+  void compose(Slot& slot, const Picture& picture);
   // Presents a pixmap already counted as held for this present.
   void queue(const Present& present, bool report);
   // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.
@@ -106,14 +120,15 @@ class FrameQueue {
   std::vector<Picture> shown_at(std::uint32_t tick) const;
 
   FrameCanvas& canvas_;
-  Rect area_;  // the boxes' bounding rectangle in the window
   std::unique_ptr<PresentPort> link_;
   bool off_ = false;  // for good
   bool mapped_ = false;
-  std::int64_t learning_since_us_ = 0;  // when the clock was last asked for
-  Frames frames_;                       // the one due now and those to come
-  std::vector<Slot> pool_;              // by the book's slots
-  PresentBook book_;                    // presents not yet shown, each holding a pixmap of the pool
+  std::int64_t learning_since_us_ = 0;       // when the clock was last asked for
+  Frames frames_;                            // the one due now and those to come
+  std::vector<Slot> pool_;                   // by the book's slots
+  PresentBook book_;                         // presents not yet shown, each holding a pixmap of the pool
+  std::vector<OnWindow> on_window_;          // by box
+  std::vector<std::uint64_t> window_draws_;  // by box, as last looked at
   std::optional<std::uint32_t> open_;
   std::optional<std::uint32_t> shown_in_boxes_;  // the tick of the frame the boxes' images took last
 };

@@ -94,6 +94,7 @@ bool PictureBoxWidget::paint_from_cells() {
 void PictureBoxWidget::show_changes_on_window() {
   Fl_Window* const top = window();
   if (quiet_ || top == nullptr || !top->shown()) return;
+  ++window_draws_;
   const ::Window target = fl_xid(top);
   if (window_differs()) {
     // A frame presented may be what the window shows: the whole box, not only what changed.
@@ -158,6 +159,7 @@ void PictureBoxWidget::draw() {
   // A copy from a pixmap would otherwise send back a NoExpose event, waking the program
   // once more for every repaint. Xlib sends the change only once.
   XSetGraphicsExposures(fl_display, fl_gc, False);
+  ++window_draws_;
   catch_up_image();
   fl_copy_offscreen(x(), y(), w(), h(), image_.get(), 0, 0);
 }

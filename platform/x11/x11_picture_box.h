@@ -40,6 +40,8 @@ class PictureBoxWidget final : public Fl_Widget {
   int magnification() const { return scale_; }
   // The box's own picture.
   const Picture& picture() const { return wanted_; }
+  // How many times the box has put its image, or changes to it, on the window.
+  std::uint64_t window_draws() const { return window_draws_; }
 
   int handle(int event) override;
   void draw() override;
@@ -85,6 +87,7 @@ class PictureBoxWidget final : public Fl_Widget {
 
   bool quiet_ = false;  // painting the image only, for a repaint under way
   std::int64_t window_differs_until_ = 0;
+  std::uint64_t window_draws_ = 0;
 };
 
 }  // namespace platform::x11

@@ -206,8 +206,10 @@ std::int64_t PresentLink::time_of(std::uint64_t msc) const {
 
 Presented PresentLink::present(unsigned long pixmap, int x, int y, std::uint64_t msc, bool report) {
   const std::uint32_t serial = next_serial_++;
-  // Always the whole region: a present that copies less is right only over the frame before
-  // it, which a frame drawn again or dropped takes away from under it.
+  // Always the whole pixmap: a present that copies less is right only over the frame before
+  // it, which a frame drawn again or dropped takes away from under it. A region, not none: a
+  // present without one takes back the window's other presents for its refresh, of the other
+  // boxes too.
   xcb_present_pixmap(requests_, window_, static_cast<xcb_pixmap_t>(pixmap), serial, region_, region_,
                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), XCB_NONE, XCB_NONE, XCB_NONE,
                      XCB_PRESENT_OPTION_COPY, msc, 0, 0, 0, nullptr);

@@ -10,9 +10,9 @@
 // program: they wait in the socket until it next looks. Nothing here waits for the server
 // once the link is open.
 //
-// One window, one update region (the window's parts that frames cover), the screen's
-// counter of refreshes (MSC) learnt from the server's reports as pairs of a count and the
-// time it was reached (UST: CLOCK_MONOTONIC in microseconds).
+// One window, one update region (each box's pixmap whole, in the pixmap's coordinates),
+// the screen's counter of refreshes (MSC) learnt from the server's reports as pairs of a
+// count and the time it was reached (UST: CLOCK_MONOTONIC in microseconds).
 
 #include <X11/Xlib.h>
 #include <xcb/present.h>

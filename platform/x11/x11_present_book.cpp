@@ -13,20 +13,22 @@ std::uint8_t tenth_of(std::uint32_t tick) { return static_cast<std::uint8_t>(tic
 
 }  // namespace
 
-std::optional<std::size_t> PresentBook::take_slot(std::uint32_t tick) {
+std::optional<std::size_t> PresentBook::take_slot(std::size_t box, std::uint32_t tick) {
   std::optional<std::size_t> slot;
-  const auto last = std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.tick == tick; });
+  const auto last =
+      std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.box == box && q.tick == tick; });
   if (last != queued_.rend()) {
     const bool only_this_tick = std::none_of(queued_.begin(), queued_.end(),
                                              [&](const Queued& q) { return q.slot == last->slot && q.tick != tick; });
     if (only_this_tick) slot = last->slot;
   }
-  if (!slot) slot = likest_free(tick);
+  if (!slot) slot = likest_free(box, tick);
   if (!slot) {
-    if (presents_.size() == most_slots_) return std::nullopt;
+    if (static_cast<std::size_t>(std::count(boxes_.begin(), boxes_.end(), box)) == most_slots_) return std::nullopt;
     slot = presents_.size();
     presents_.push_back(0);
     ticks_.push_back(tick);
+    boxes_.push_back(box);
   }
   ++presents_[*slot];
   ticks_[*slot] = tick;
@@ -36,13 +38,13 @@ std::optional<std::size_t> PresentBook::take_slot(std::uint32_t tick) {
 // The read-outs' fast digit is the tick counter's tenth of a second: of the pixmaps given
 // back, one last drawn for a tick with the same tenth, and of those the latest (whose seconds
 // are nearest), holds the picture that takes the fewest characters drawn again.
-std::optional<std::size_t> PresentBook::likest_free(std::uint32_t tick) const {
+std::optional<std::size_t> PresentBook::likest_free(std::size_t box, std::uint32_t tick) const {
   const std::uint8_t tenth = tenth_of(tick);
   std::optional<std::size_t> any;
   std::optional<std::size_t> like;
   std::uint32_t nearest = 0;
   for (std::size_t i = 0; i < presents_.size(); ++i) {
-    if (presents_[i] != 0) continue;
+    if (presents_[i] != 0 || boxes_[i] != box) continue;
     if (!any) any = i;
     const std::uint32_t since = tick - ticks_[i];
     if (tenth_of(ticks_[i]) == tenth && (!like || since < nearest)) {
@@ -65,7 +67,7 @@ std::uint64_t PresentBook::msc_for(std::uint32_t tick, std::uint64_t from_clock)
 }
 
 void PresentBook::queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc, bool reports) {
-  queued_.push_back({serial, slot, tick, msc, reports});
+  queued_.push_back({serial, slot, boxes_[slot], tick, msc, reports});
 }
 
 void PresentBook::reported(const PresentReport& report) {

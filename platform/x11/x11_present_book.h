@@ -1,9 +1,10 @@
 #pragma once
 
-// The presents of frames drawn ahead that the X server has yet to report, and the pool of
-// pixmaps they hold: which pixmap and which refresh a present takes, so that one drawn again
-// replaces what is queued for its tick, and which presents a drop leaves to be covered. No
-// X call here: the frame queue makes the presents, and the rules are tested without a server.
+// The presents of frames drawn ahead that the X server has yet to report, and the pools of
+// pixmaps they hold, one pool for each picture box: which pixmap and which refresh a present
+// takes, so that one drawn again replaces what is queued for its tick, and which presents a
+// drop leaves to be covered. No X call here: the frame queue makes the presents, and the
+// rules are tested without a server.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,21 +20,24 @@ class PresentBook {
   struct Queued {
     std::uint32_t serial = 0;
     std::size_t slot = 0;
+    std::size_t box = 0;
     std::uint32_t tick = 0;
     std::uint64_t msc = 0;
     bool reports = false;  // the server is to report it, and so the presents made before it
     bool stale = false;    // its frame dropped since: to be covered at its refresh
   };
 
-  // Up to most_slots pixmaps in use at once; more means the server is not giving them back.
+  // Up to most_slots pixmaps of one box in use at once; more means the server is not giving
+  // them back.
   explicit PresentBook(std::size_t most_slots) : most_slots_(most_slots) {}
 
-  // The pixmap for a present for `tick`, counted as held by it: that of the present queued
-  // last for the tick, where only presents for that tick hold it (drawn anew, it makes them
-  // copy the new picture too: the server may take two presents for one refresh apart, in
-  // either order); else one given back, last taken for a tick most like this one; else a new
-  // one (the index slots() had). Nullopt when every pixmap of the most allowed is held.
-  std::optional<std::size_t> take_slot(std::uint32_t tick);
+  // The box's pixmap for a present for `tick`, counted as held by it: that of the box's
+  // present queued last for the tick, where only presents for that tick hold it (drawn anew,
+  // it makes them copy the new picture too: the server may take two presents for one refresh
+  // apart, in either order); else one of the box's given back, last taken for a tick most
+  // like this one; else a new one (the index slots() had). Nullopt when every pixmap of the
+  // most allowed for the box is held.
+  std::optional<std::size_t> take_slot(std::size_t box, std::uint32_t tick);
   std::size_t slots() const { return presents_.size(); }
 
   // The refresh for a present for `tick`: that of a present still queued for the tick, which
@@ -60,11 +64,12 @@ class PresentBook {
   void clear();
 
  private:
-  std::optional<std::size_t> likest_free(std::uint32_t tick) const;
+  std::optional<std::size_t> likest_free(std::size_t box, std::uint32_t tick) const;
 
   std::size_t most_slots_;
   std::vector<int> presents_;         // by slot: presents that hold it and are not yet reported
   std::vector<std::uint32_t> ticks_;  // by slot: the tick it was last taken for
+  std::vector<std::size_t> boxes_;    // by slot: the box whose pixmap it is
   std::vector<Queued> queued_;        // in the order made
 };
 

@@ -2,7 +2,6 @@
 
 #include <FL/Fl.H>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -25,18 +24,6 @@ class OffscreenPixmap final : public FramePixmap {
   Owned<Fl_Offscreen, free_pixmap> pixmap_;
 };
 
-Rect bounds_of(const std::vector<PictureBoxWidget*>& boxes) {
-  if (boxes.empty()) return {};
-  Rect area{boxes.front()->x(), boxes.front()->y(), boxes.front()->x(), boxes.front()->y()};
-  for (const PictureBoxWidget* box : boxes) {
-    area.left = std::min(area.left, box->x());
-    area.top = std::min(area.top, box->y());
-    area.right = std::max(area.right, box->x() + box->w());
-    area.bottom = std::max(area.bottom, box->y() + box->h());
-  }
-  return area;
-}
-
 std::vector<CellPainter> painters_for(const std::vector<PictureBoxWidget*>& boxes) {
   std::vector<CellPainter> painters;
   for (PictureBoxWidget* box : boxes) painters.emplace_back(box->glyphs(), box->magnification());
@@ -46,7 +33,7 @@ std::vector<CellPainter> painters_for(const std::vector<PictureBoxWidget*>& boxe
 }  // namespace
 
 WindowFrames::WindowFrames(std::vector<PictureBoxWidget*> boxes)
-    : boxes_(std::move(boxes)), area_(bounds_of(boxes_)), painters_(painters_for(boxes_)), queue_(*this) {
+    : boxes_(std::move(boxes)), painters_(painters_for(boxes_)), queue_(*this) {
   if (!boxes_.empty()) Fl::add_check(&WindowFrames::send_check, this);
 }
 
@@ -69,12 +56,9 @@ void WindowFrames::link_wanted() {
 void WindowFrames::open_link(void* frames) {
   auto* const self = static_cast<WindowFrames*>(frames);
   if (!self->queue_.wants_link()) return;
+  // Each box's pixmap whole: a present copies no more than its pixmap holds.
   std::vector<Rect> update;
-  for (const PictureBoxWidget* box : self->boxes_) {
-    const int left = box->x() - self->area_.left;
-    const int top = box->y() - self->area_.top;
-    update.push_back({left, top, left + box->w(), top + box->h()});
-  }
+  for (const PictureBoxWidget* box : self->boxes_) update.push_back({0, 0, box->w(), box->h()});
   std::string why;
   std::unique_ptr<PresentLink> link = PresentLink::open(fl_display, self->window_, update, why);
   self->queue_.open(std::move(link), why);
@@ -82,14 +66,18 @@ void WindowFrames::open_link(void* frames) {
 
 void WindowFrames::send_check(void* frames) { static_cast<WindowFrames*>(frames)->queue_.send(); }
 
-std::unique_ptr<FramePixmap> WindowFrames::new_pixmap() {
-  return std::make_unique<OffscreenPixmap>(area_.right - area_.left, area_.bottom - area_.top);
+Rect WindowFrames::place(std::size_t box) const {
+  const PictureBoxWidget* const b = boxes_[box];
+  return {b->x(), b->y(), b->x() + b->w(), b->y() + b->h()};
+}
+
+std::unique_ptr<FramePixmap> WindowFrames::new_pixmap(std::size_t box) {
+  return std::make_unique<OffscreenPixmap>(boxes_[box]->w(), boxes_[box]->h());
 }
 
 void WindowFrames::render(std::size_t box, const std::optional<Picture>& had, const Picture& want,
                           const FramePixmap& pixmap) {
-  const PictureBoxWidget* const b = boxes_[box];
-  painters_[box].paint(had, want, pixmap.id(), b->x() - area_.left, b->y() - area_.top);
+  painters_[box].paint(had, want, pixmap.id(), 0, 0);
 }
 
 void WindowFrames::presented_until(std::int64_t monotonic_us) {

@@ -30,10 +30,11 @@ class WindowFrames final : public FrameCanvas {
   void set_mapped(::Window window, bool mapped);
 
   std::size_t boxes() const override { return boxes_.size(); }
-  Rect area() const override { return area_; }
+  Rect place(std::size_t box) const override;
   const Picture& picture(std::size_t box) const override { return boxes_[box]->picture(); }
+  std::uint64_t window_draws(std::size_t box) const override { return boxes_[box]->window_draws(); }
   void draw_into(std::size_t box, Picture* frame) override { boxes_[box]->context().draw_into(frame); }
-  std::unique_ptr<FramePixmap> new_pixmap() override;
+  std::unique_ptr<FramePixmap> new_pixmap(std::size_t box) override;
   void render(std::size_t box, const std::optional<Picture>& had, const Picture& want,
               const FramePixmap& pixmap) override;
   void show(std::size_t box, const Picture& picture) override { boxes_[box]->show_picture(picture); }
@@ -46,7 +47,6 @@ class WindowFrames final : public FrameCanvas {
   static void send_check(void* frames);
 
   std::vector<PictureBoxWidget*> boxes_;
-  Rect area_;
   // Each box's painter for frames, with room of its own: the box's is kept for its image.
   std::vector<CellPainter> painters_;
   ::Window window_ = 0;

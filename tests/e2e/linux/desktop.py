@@ -325,6 +325,16 @@ def readouts_with_and_without_present(d, r):
         r.check(f"{label}: the elapsed read-out changes ten times a second on the screen",
                 0.8 * 10 * WATCH_S <= len(moments) <= 1.1 * 10 * WATCH_S and steady is not None
                 and 0.08 <= steady <= 0.12, f"{len(moments)} changes in {WATCH_S} s, median gap {steady}")
+        # The clock's text turns at the first tick of each wall-clock second, and at no other
+        # moment: a frame of it left on the screen would show as a change of its own.
+        left, top, right, bottom = sc.PV1
+        wall = time.time()
+        turns = [wall + m for m in xs.changes_of_area(x + left, y + top, right - left, bottom - top, WATCH_S)]
+        lags = sorted((t + 0.05) % 1.0 - 0.05 for t in turns)
+        lag = lags[len(lags) // 2] if lags else None
+        r.check(f"{label}: the clock read-out changes once a second, as the second begins",
+                WATCH_S - 1 <= len(turns) <= WATCH_S + 1 and lag is not None and -0.02 <= lag <= 0.3,
+                f"{len(turns)} changes in {WATCH_S} s, median {lag} s into the second")
         sc.check_ticking(r, d, app, f"{label}: ")
         t0 = now()
         app.click(sc.IMAGE4_RESTART)
