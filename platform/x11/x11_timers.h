@@ -23,8 +23,12 @@ class Timers {
     WindowState* window;
     int control;
     double seconds;
+    double due;  // when its next tick is due, in seconds of the steady clock
   };
   static void tick(void* entry);
+  // How late the tick under way came. FLTK counts a timeout added while it serves one from
+  // the moment that one was due, which would bring a timer set in a late tick in early.
+  static double late_;
   WindowState& window_;
   std::map<int, std::unique_ptr<Entry>> running_;
 };
