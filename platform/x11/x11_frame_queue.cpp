@@ -143,10 +143,11 @@ bool FrameQueue::cover_stale(std::vector<Present>& presents) {
   for (const PresentBook::Queued& q : book_.take_stale()) {
     const Frame* const again = frames_.find(q.tick);
     if (again != nullptr && !again->sent) continue;
-    const Picture picture = shown_at(q.tick)[q.box];
-    const std::optional<Picture>* const left = on_window_[q.box].find(q.tick);
+    const std::size_t box = book_.box_of(q.slot);
+    const Picture picture = shown_at(q.tick)[box];
+    const std::optional<Picture>* const left = on_window_[box].find(q.tick);
     if (left != nullptr && *left == picture) continue;
-    if (!add(presents, q.box, q.tick, q.msc, picture)) return false;
+    if (!add(presents, box, q.tick, q.msc, picture)) return false;
   }
   return true;
 }
@@ -171,7 +172,7 @@ bool FrameQueue::add(std::vector<Present>& presents, std::size_t box, std::uint3
                      const Picture& picture) {
   const std::optional<std::size_t> slot = take_slot(box, tick);
   if (!slot) return false;
-  compose(pool_[*slot], picture);
+  compose(*slot, picture);
   presents.push_back({*slot, tick, msc});
   on_window_[box].put(tick, picture);
   return true;
@@ -199,20 +200,20 @@ std::optional<std::size_t> FrameQueue::take_slot(std::size_t box, std::uint32_t 
     turn_off("the X server kept every frame's pixmap");
     return std::nullopt;
   }
-  if (*slot == pool_.size()) pool_.push_back({canvas_.new_pixmap(box), box, std::nullopt});
+  if (*slot == pool_.size()) pool_.push_back({canvas_.new_pixmap(box), std::nullopt});
   return slot;
 }
 
-void FrameQueue::compose(Slot& slot, const Picture& picture) {
-  if (slot.holds && *slot.holds == picture) return;
-  canvas_.render(slot.box, slot.holds, picture, *slot.pixmap);
-  slot.holds = picture;
+void FrameQueue::compose(std::size_t slot, const Picture& picture) {
+  Slot& s = pool_[slot];
+  if (s.holds && *s.holds == picture) return;
+  canvas_.render(book_.box_of(slot), s.holds, picture, *s.pixmap);
+  s.holds = picture;
 }
 
 void FrameQueue::queue(const Present& p, bool report) {
-  const Slot& slot = pool_[p.slot];
-  const Rect place = canvas_.place(slot.box);
-  const Presented made = link_->present(slot.pixmap->id(), place.left, place.top, p.msc, report);
+  const Rect place = canvas_.place(book_.box_of(p.slot));
+  const Presented made = link_->present(pool_[p.slot].pixmap->id(), place.left, place.top, p.msc, report);
   book_.queued(made.serial, p.slot, p.tick, p.msc, made.reports);
 }
 

@@ -77,10 +77,9 @@ class FrameQueue {
     bool sent = false;
   };
   using Frames = FrameTimeline<Frame>;
-  // A pixmap of a box's pool, with what it holds.
+  // A pixmap of a box's pool (the book knows which), with what it holds.
   struct Slot {
     std::unique_ptr<FramePixmap> pixmap;
-    std::size_t box;
     std::optional<Picture> holds;
   };
   // A present to make, of a pixmap of the pool.
@@ -109,7 +108,7 @@ class FrameQueue {
   std::optional<std::size_t> take_slot(std::size_t box, std::uint32_t tick);
   void read_reports();
   void turn_off(const std::string& why);
-  void compose(Slot& slot, const Picture& picture);
+  void compose(std::size_t slot, const Picture& picture);
   // Presents a pixmap already counted as held for this present.
   void queue(const Present& present, bool report);
   // The monotonic time of a tick reading, which counts the boot-time clock's milliseconds.

@@ -15,8 +15,8 @@ std::uint8_t tenth_of(std::uint32_t tick) { return static_cast<std::uint8_t>(tic
 
 std::optional<std::size_t> PresentBook::take_slot(std::size_t box, std::uint32_t tick) {
   std::optional<std::size_t> slot;
-  const auto last =
-      std::find_if(queued_.rbegin(), queued_.rend(), [&](const Queued& q) { return q.box == box && q.tick == tick; });
+  const auto last = std::find_if(queued_.rbegin(), queued_.rend(),
+                                 [&](const Queued& q) { return boxes_[q.slot] == box && q.tick == tick; });
   if (last != queued_.rend()) {
     const bool only_this_tick = std::none_of(queued_.begin(), queued_.end(),
                                              [&](const Queued& q) { return q.slot == last->slot && q.tick != tick; });
@@ -67,7 +67,7 @@ std::uint64_t PresentBook::msc_for(std::uint32_t tick, std::uint64_t from_clock)
 }
 
 void PresentBook::queued(std::uint32_t serial, std::size_t slot, std::uint32_t tick, std::uint64_t msc, bool reports) {
-  queued_.push_back({serial, slot, boxes_[slot], tick, msc, reports});
+  queued_.push_back({serial, slot, tick, msc, reports});
 }
 
 void PresentBook::reported(const PresentReport& report) {

@@ -20,7 +20,6 @@ class PresentBook {
   struct Queued {
     std::uint32_t serial = 0;
     std::size_t slot = 0;
-    std::size_t box = 0;
     std::uint32_t tick = 0;
     std::uint64_t msc = 0;
     bool reports = false;  // the server is to report it, and so the presents made before it
@@ -39,6 +38,7 @@ class PresentBook {
   // most allowed for the box is held.
   std::optional<std::size_t> take_slot(std::size_t box, std::uint32_t tick);
   std::size_t slots() const { return presents_.size(); }
+  std::size_t box_of(std::size_t slot) const { return boxes_[slot]; }
 
   // The refresh for a present for `tick`: that of a present still queued for the tick, which
   // it then replaces; else `from_clock`, but never before a present of an earlier tick.

@@ -3,8 +3,9 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
+
+#include "platform/x11/x11_present.h"
 
 namespace platform::x11 {
 
@@ -13,9 +14,7 @@ namespace {
 // How far in the past FLTK lets a repeated timeout's moment be before it counts it from now.
 constexpr double kRepeatSlackS = 0.05;
 
-double steady_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double monotonic_seconds() { return static_cast<double>(monotonic_microseconds()) / 1e6; }
 
 }  // namespace
 
@@ -34,14 +33,14 @@ void Timers::update(int control) {
   }
   if (!c.enabled || c.interval_ms <= 0) return;
   const double seconds = c.interval_ms / 1000.0;
-  auto entry = std::make_unique<Entry>(Entry{&window_, control, seconds, steady_seconds() + seconds});
+  auto entry = std::make_unique<Entry>(Entry{&window_, control, seconds, monotonic_seconds() + seconds});
   Fl::add_timeout(seconds + late_, tick, entry.get());
   running_[control] = std::move(entry);
 }
 
 void Timers::tick(void* data) {
   auto* const entry = static_cast<Entry*>(data);
-  const double now = steady_seconds();
+  const double now = monotonic_seconds();
   const double late = std::max(0.0, now - entry->due);
   // Rescheduled first, on its own phase, as FLTK repeats it: a repeat already more than
   // kRepeatSlackS past comes at once, and the phase starts again from now. The handler may

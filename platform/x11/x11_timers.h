@@ -23,7 +23,7 @@ class Timers {
     WindowState* window;
     int control;
     double seconds;
-    double due;  // when its next tick is due, in seconds of the steady clock
+    double due;  // when its next tick is due, in seconds of the monotonic clock
   };
   static void tick(void* entry);
   // How late the tick under way came. FLTK counts a timeout added while it serves one from

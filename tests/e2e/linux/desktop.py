@@ -317,9 +317,7 @@ def readouts_with_and_without_present(d, r):
         app = sc.start(d, env={"LD_PRELOAD": no_present(d)} if hidden else None, settle=2.0)
         wakes = wake_ups(app.process.pid, WATCH_S)
         r.check(f"{label}: the program wakes {wakes_want} times a second", wakes_ok(wakes), f"{wakes:.1f}")
-        x, y = app.origin()
-        left, top, right, bottom = sc.PV
-        moments = xs.changes_of_area(x + left, y + top, right - left, bottom - top, WATCH_S)
+        moments = xs.changes_of_area(*box_on_screen(app, sc.PV), WATCH_S)
         gaps = [b - a for a, b in zip(moments, moments[1:])]
         steady = sorted(gaps)[len(gaps) // 2] if gaps else None
         r.check(f"{label}: the elapsed read-out changes ten times a second on the screen",
@@ -327,9 +325,8 @@ def readouts_with_and_without_present(d, r):
                 and 0.08 <= steady <= 0.12, f"{len(moments)} changes in {WATCH_S} s, median gap {steady}")
         # The clock's text turns at the first tick of each wall-clock second, and at no other
         # moment: a frame of it left on the screen would show as a change of its own.
-        left, top, right, bottom = sc.PV1
         wall = time.time()
-        turns = [wall + m for m in xs.changes_of_area(x + left, y + top, right - left, bottom - top, WATCH_S)]
+        turns = [wall + m for m in xs.changes_of_area(*box_on_screen(app, sc.PV1), WATCH_S)]
         lags = sorted((t + 0.05) % 1.0 - 0.05 for t in turns)
         lag = lags[len(lags) // 2] if lags else None
         r.check(f"{label}: the clock read-out changes once a second, as the second begins",
@@ -351,9 +348,10 @@ STOPS = [(7.05, 1.30), (9.43, 0.55), (11.90, 1.70)]
 FILM_TARGET = "00:00:07"  # 12.68 s from the last restart: within the last stop
 
 
-def pv_on_screen(app):
+def box_on_screen(app, box):
+    """A read-out box's place on the screen: left, top, width and height."""
     x, y = app.origin()
-    left, top, right, bottom = sc.PV
+    left, top, right, bottom = box
     return x + left, y + top, right - left, bottom - top
 
 
@@ -374,7 +372,7 @@ def filmed_run(d, hidden):
     launched = film.boot_ms()
     app = sc.start(d, env={"LD_PRELOAD": no_present(d)} if hidden else None, settle=0.0)
     starts = [(launched, film.boot_ms())]
-    camera = film.Film(d.work, pv_on_screen(app))
+    camera = film.Film(d.work, box_on_screen(app, sc.PV))
     sc.type_target(app, FILM_TARGET)
     xs.move_pointer(0, 0)
     t0 = now()
